@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Builds the project with run-time checkers and runs its tests under them.
+#
+#   scripts/sanitize.sh asan   AddressSanitizer + UndefinedBehaviorSanitizer,
+#                              whole test suite
+#   scripts/sanitize.sh tsan   ThreadSanitizer, the tests that start threads
+#   scripts/sanitize.sh all    both (the default)
+#
+# Environment:
+#   ORDOMEGA_BUILD_ROOT   where the build folders go (default: <repo>/build);
+#                         the builds are <root>/asan and <root>/tsan
+#   JOBS                  parallel build and test jobs (default 8)
+#   ORDOMEGA_TSAN_TESTS   CTest regular expression of the tests run under
+#                         ThreadSanitizer (default: the multi-threaded ones)
+#
+# Any report of a checker makes the test that caused it fail, and the script
+# then exits non-zero.
+set -euo pipefail
+
+repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+root="${ORDOMEGA_BUILD_ROOT:-$repo/build}"
+jobs="${JOBS:-8}"
+mode="${1:-all}"
+
+# Tests that run the sampler's chains on several threads, the thread-safe
+# fakes and progress sinks, and the command-line runs of whole analyses.
+tsan_tests_default='Thread|Parallel|MainStage|MainChains|Progress|Concurren|Golden|Analysis|Cli'
+tsan_tests="${ORDOMEGA_TSAN_TESTS:-$tsan_tests_default}"
+
+common_flags="-O1 -g -fno-omit-frame-pointer"
+
+configure_and_build() {
+    local dir="$1" flags="$2" link_flags="$3"
+    cmake -S "$repo" -B "$dir" -G Ninja \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=g++ \
+        -DCMAKE_CXX_FLAGS="$flags" \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="" \
+        -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
+        -DCMAKE_SHARED_LINKER_FLAGS="$link_flags" \
+        -DORDOMEGA_BUILD_BENCH=OFF \
+        -DORDOMEGA_BUILD_TESTS=ON >/dev/null
+    ninja -C "$dir" -j"$jobs"
+}
+
+run_asan() {
+    local dir="$root/asan"
+    # float-cast-overflow is not part of gcc's "undefined" group; a double
+    # that does not fit the integer it is converted to must be caught too.
+    local san="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
+    configure_and_build "$dir" "$common_flags $san" "$san"
+    echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole test suite" >&2
+    ASAN_OPTIONS="abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:halt_on_error=1" \
+    UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+        ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 1200
+}
+
+run_tsan() {
+    local dir="$root/tsan"
+    local san="-fsanitize=thread"
+    configure_and_build "$dir" "$common_flags $san" "$san"
+    echo "== ThreadSanitizer: tests matching /$tsan_tests/" >&2
+    TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
+        ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 1200 \
+              -R "$tsan_tests"
+}
+
+case "$mode" in
+    asan) run_asan ;;
+    tsan) run_tsan ;;
+    all)  run_asan; run_tsan ;;
+    *)    echo "usage: $0 [asan|tsan|all]" >&2; exit 2 ;;
+esac
