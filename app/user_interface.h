@@ -34,6 +34,9 @@ public:
     // A modal message with one OK button and an empty title; returns when it
     // has been dismissed.
     virtual void ShowMessageBox(const std::string& text) = 0;
+    // The same for a message that reports a problem with the data ("Invalid
+    // Data Value"); a front end may show it differently, e.g. on standard error.
+    virtual void ShowWarningBox(const std::string& text) { ShowMessageBox(text); }
     // True once the user has asked to stop the analysis; computing code polls
     // it at its progress points and then ends the run early.
     virtual bool StopRequested() const { return false; }

@@ -1,0 +1,34 @@
+#pragma once
+// The command line of ordomega-cli: two file names and options. Options are
+// rows of one table (cli_options.cpp), so a new option is one more row.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/analysis_stage.h"
+
+namespace ordomega::cli {
+
+struct CliOptions {
+    bool help = false;
+    bool version = false;
+    std::string dataPath;
+    std::string reportPath;
+    AnalysisOptions analysis;
+};
+
+// A command line that cannot be used; the message says why.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses the arguments after the program name. "--" ends the options, so a
+// file whose name starts with "-" can still be given.
+CliOptions ParseCommandLine(const std::vector<std::string>& args);
+
+// The text of --help.
+std::string HelpText();
+
+}  // namespace ordomega::cli

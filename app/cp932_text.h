@@ -1,0 +1,51 @@
+#pragma once
+// Conversion between CP932 (Windows Shift_JIS) bytes and the program's UTF-8
+// text, through glibc's iconv. Each object keeps its own converter, so it is
+// cheap to use line by line; objects are not shared between threads.
+
+#include <iconv.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ordomega {
+
+// The character written for one that CP932 cannot represent.
+inline constexpr char kCp932Replacement = '?';
+
+class Cp932Decoder {
+public:
+    Cp932Decoder();
+    ~Cp932Decoder();
+    Cp932Decoder(const Cp932Decoder&) = delete;
+    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
+    // The UTF-8 text of bytes, or nothing when bytes are not valid CP932.
+    std::optional<std::string> Decode(std::string_view bytes);
+
+private:
+    iconv_t cd_;
+};
+
+class Cp932Encoder {
+public:
+    Cp932Encoder();
+    ~Cp932Encoder();
+    Cp932Encoder(const Cp932Encoder&) = delete;
+    Cp932Encoder& operator=(const Cp932Encoder&) = delete;
+    // The CP932 bytes of utf8. A character that CP932 has no code for, and a
+    // byte that is not valid UTF-8, becomes kCp932Replacement.
+    std::string Encode(std::string_view utf8);
+
+private:
+    iconv_t cd_;
+};
+
+// True when text is well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(std::string_view text);
+
+// Length in bytes of the well-formed UTF-8 character at the start of text,
+// or 0 when it does not start with one.
+std::size_t Utf8CharLength(std::string_view text);
+
+}  // namespace ordomega

@@ -1,0 +1,30 @@
+#pragma once
+// Field and number formatting of report lines. Widths count characters
+// (UTF-8 code points), not bytes, so a full-width name pads like any other.
+// Nothing here depends on the locale.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace ordomega {
+
+// Number of UTF-8 code points in text (a stray byte counts as one).
+std::size_t CharacterCount(std::string_view text);
+
+// Blanks in front of text until it is width characters long; a longer text
+// is returned whole.
+std::string RightAlign(const std::string& text, int width);
+
+// Blanks after text until it is width characters long; a longer text is
+// returned whole.
+std::string LeftAlign(const std::string& text, int width);
+
+// value rounded to `decimals` digits after the point, correctly rounded from
+// its exact binary value with exact ties to even (as C's printf in the C
+// locale). At least one digit before the point, no exponent, no grouping.
+// A negative value that rounds to zero is written without its minus sign.
+// Not-a-number is written "NaN", infinities "Inf" and "-Inf".
+std::string FormatFixed(double value, int decimals);
+
+}  // namespace ordomega

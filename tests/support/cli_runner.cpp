@@ -1,0 +1,87 @@
+#include "support/cli_runner.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ordomega::testing {
+
+std::string CliPath() {
+#ifdef ORDOMEGA_CLI_PATH
+    return ORDOMEGA_CLI_PATH;
+#else
+    return "";
+#endif
+}
+
+namespace {
+
+// Reads everything from fd (rewound to its start) and closes it.
+std::string Drain(int fd) {
+    std::string bytes;
+    lseek(fd, 0, SEEK_SET);
+    char buffer[65536];
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return bytes;
+}
+
+int AnonymousFile() {
+    char name[] = "/tmp/ordomega-cli-out-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd >= 0) unlink(name);
+    return fd;
+}
+
+}  // namespace
+
+CliResult RunCli(const std::vector<std::string>& args) {
+    CliResult result;
+    const std::string program = CliPath();
+    if (program.empty()) {
+        ADD_FAILURE() << "ordomega-cli is not part of this build";
+        return result;
+    }
+    // Output goes to unlinked temporary files, so a chatty child can never
+    // block on a full pipe.
+    int outFd = AnonymousFile();
+    int errFd = AnonymousFile();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        int nullFd = open("/dev/null", O_RDONLY);
+        dup2(nullFd, 0);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return result;
+    }
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+    result.out = Drain(outFd);
+    result.err = Drain(errFd);
+    return result;
+}
+
+}  // namespace ordomega::testing
