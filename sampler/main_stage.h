@@ -1,0 +1,42 @@
+#pragma once
+// The main stage: four chains of 10000 iterations from the tuned start
+// values, each on a thread of its own, started in order 0 .. 3 and joined in
+// the same order; then the pooled posterior means and the pooled omega draws.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/user_interface.h"
+#include "sampler/acceptance_rates.h"
+#include "sampler/mcmc_cat.h"
+#include "sampler/start_values.h"
+
+namespace mcmc_cat {
+
+inline constexpr int32_t kMainChains = 4;
+inline constexpr int32_t kMainIterations = 10000;
+
+struct MainStageResult {
+    // Posterior means of each item's parameters over the four chains' rows
+    // 1 .. 10000, chain by chain, rows ascending within a chain.
+    std::vector<double> meanMu, meanLambda, meanSgmE;
+    // Rel[1 .. 10000] of each main chain.
+    std::array<std::vector<double>, kMainChains> omegaTraces;
+    // Acceptance rates of each main chain over its 10000 iterations.
+    std::array<AcceptanceRates, kMainChains> rates;
+    // The 40000 pooled omega draws, unsorted: entry k * 10000 + i is omega
+    // of draw i + 1 of chain k.
+    std::vector<double> OmegaDraws;
+};
+
+// Runs the main chains; chain k's generator is jumped ahead jumps[k] times by
+// 2^100 steps (all 0 in the designed run, so the four chains are identical).
+// Errors of a worker thread are carried over and rethrown after all joins;
+// a stop request ends with ordomega::RunCancelled after all joins.
+MainStageResult RunMainStage(const CatMatrix& XCat, int32_t M, int32_t N, int32_t NBndry,
+                             const StartValues& tuned,
+                             const std::array<int32_t, kMainChains>& jumps,
+                             ordomega::UserInterface& ui, int32_t iterations = kMainIterations);
+
+}  // namespace mcmc_cat

@@ -1,0 +1,94 @@
+#pragma once
+// One Markov chain of the one-factor graded-probit model: its likelihoods, its
+// draw tables with row 0 holding the start values, and the single-parameter
+// random-walk Metropolis sweep that fills rows 1 .. NSimu.
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "app/user_interface.h"
+#include "random/rnp2to191.h"
+
+namespace mcmc_cat {
+
+// M rows of N category codes, each in 1 .. NBndry + 1. Borrowed by the chains.
+using CatMatrix = std::vector<std::vector<int32_t>>;
+
+class MCMC_Cat {
+public:
+    std::unique_ptr<rnp2to191::RNP2to191> rn;  // the chain's only random source
+    std::string header_msg;                    // heading of the progress window
+    int32_t N = 0;       // items
+    int32_t M = 0;       // persons
+    int32_t NBndry = 0;  // category boundaries (categories - 1)
+    int32_t NSimu = 0;   // iterations; every table has NSimu + 1 rows
+    const CatMatrix* XCat = nullptr;  // borrowed, never changed
+
+    // Draw tables: row r is the state after r iterations, row 0 the start.
+    std::vector<std::vector<double>> T;       // NSimu + 1 rows of M
+    std::vector<std::vector<double>> mu;      // NSimu + 1 rows of N
+    std::vector<std::vector<double>> Lambda;  // NSimu + 1 rows of N
+    std::vector<std::vector<double>> C;       // NSimu + 1 rows of NBndry
+    std::vector<std::vector<double>> sgmE;    // NSimu + 1 rows of N
+    std::vector<double> Rel;                  // omega of each row
+
+    std::vector<double> sd_Lambda, sd_C, sd_sgmE, sd_mu, sd_T;
+    std::vector<int32_t> acpt_Lambda, acpt_C, acpt_T, acpt_mu, acpt_sgmE;
+
+    // Set when do_mcmc left its loop early because the user asked to stop;
+    // the rows after the last completed iteration are then not filled.
+    bool stopped = false;
+
+    MCMC_Cat() = default;
+    MCMC_Cat(const MCMC_Cat&) = delete;
+    MCMC_Cat& operator=(const MCMC_Cat&) = delete;
+    ~MCMC_Cat() { clear_me(); }
+
+    // Creates the generator (jumped ahead ib times by 2^100 steps), checks
+    // every code in row-major order and throws ordomega::RunError naming the
+    // first invalid one, then allocates the tables and copies the start
+    // values and proposal scales into them. Arrays shorter than their size
+    // throw std::invalid_argument; a failed allocation throws std::bad_alloc.
+    void Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry, const CatMatrix& vXCat,
+              int32_t vNSimu, std::span<const double> init_Lambda, std::span<const double> init_C,
+              std::span<const double> init_sgmE, std::span<const double> init_T,
+              std::span<const double> init_mu, std::span<const double> init_sd_Lambda,
+              std::span<const double> init_sd_C, std::span<const double> init_sd_T,
+              std::span<const double> init_sd_sgmE, std::span<const double> init_sd_mu);
+
+    // Releases everything the chain owns (not XCat); safe in every state.
+    void clear_me();
+
+    // Log full conditional of person j's score Tj up to a constant: the
+    // standard normal prior -0.5 Tj^2 plus the log terms of j's N answers.
+    double LogP_TjCat(int32_t j, int32_t vN, const CatMatrix& vXCat, const double* vC, double Tj,
+                      const double* vmu, const double* vLambda, const double* vsgmE) const;
+
+    // Log-likelihood of item i's M answers for the scalar parameters given.
+    double LogP_per_Item(int32_t vM, int32_t i, const CatMatrix& vXCat, const double* vC,
+                         const double* vT, double vmu, double vLambda, double vsgmE) const;
+
+    // Log-likelihood of all answers (person-major, items ascending), over the
+    // chain's own M, N and XCat.
+    double LogP_C(const double* vC, const double* vT, const double* vmu, const double* vLambda,
+                  const double* vsgmE) const;
+
+    // Runs the NSimu iterations, showing progress every 100 iterations and
+    // polling ui.StopRequested() at the same points.
+    void do_mcmc(ordomega::UserInterface& ui);
+};
+
+// log P of one answer with code x given its linear predictor eta and the
+// item's error SD: code 1 and the top code NBndry + 1 use one boundary, a
+// middle code the difference of two. A probability at or below 1e-16
+// contributes the floor of myLog, never minus infinity.
+double LogP_Answer(int32_t x, int32_t NBndry, const double* C, double eta, double sgmE);
+
+// omega = S^2 / (S^2 + Q), S the sum of the loadings and Q of the squared
+// error SDs, both summed in ascending item order.
+double Omega(int32_t N, const double* Lambda, const double* sgmE);
+
+}  // namespace mcmc_cat
