@@ -34,7 +34,8 @@ public:
     Cp932Encoder(const Cp932Encoder&) = delete;
     Cp932Encoder& operator=(const Cp932Encoder&) = delete;
     // The CP932 bytes of utf8. A character that CP932 has no code for, and a
-    // byte that is not valid UTF-8, becomes kCp932Replacement.
+    // byte that is not part of a valid UTF-8 character, becomes
+    // kCp932Replacement.
     std::string Encode(std::string_view utf8);
 
 private:

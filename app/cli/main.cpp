@@ -47,9 +47,7 @@ int main(int argc, char** argv) {
         const RunOutcome outcome = RunAnalysis(data, options.reportPath, ui, options.analysis);
         return outcome == RunOutcome::Saved ? kExitSaved : kExitInvalidData;
     } catch (const cli::UsageError& e) {
-        Fail(e.what());
-        std::fputs("Usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE (see --help)\n", stderr);
-        return kExitFailure;
+        return Fail(std::string(e.what()) + " (usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE; see --help)");
     } catch (const RunCancelled& e) {
         return Fail(e.what());
     } catch (const RunError& e) {
