@@ -1,0 +1,460 @@
+// Hostile and odd input through the command-line program: every case ends
+// with its designed result or a clear message, never a crash, a hang, a
+// sanitizer report or a lost file. Each case checks the exit status, the
+// message, the files left in its folder and, where one exists, that an old
+// report and the data file are unchanged.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/cli_runner.h"
+#include "support/test_files.h"
+
+namespace ordomega {
+namespace {
+
+using testing::ReadFileBytes;
+using testing::TempDir;
+using testing::WriteFileBytes;
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Running the program with a time limit, resource limits and, when the tests
+// run as root (who may write everywhere), as an unprivileged user.
+
+struct GuardedOptions {
+    int timeoutSeconds = 120;
+    bool unprivileged = false;     // run as "nobody" when the tests run as root
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    int signalAfterMs = -1;        // send `signal` this long after the start
+    int signal = SIGINT;
+};
+
+struct GuardedResult {
+    int status = -1;          // exit status, or 128 + signal
+    std::string out, err;
+    long maxRssKb = 0;        // peak resident memory of the program
+    bool timedOut = false;
+};
+
+int AnonymousFile() {
+    char name[] = "/tmp/ordomega-hostile-out-XXXXXX";
+    int fd = mkstemp(name);
+    if (fd >= 0) unlink(name);
+    return fd;
+}
+
+std::string Drain(int fd) {
+    std::string bytes;
+    lseek(fd, 0, SEEK_SET);
+    char buffer[65536];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
+    close(fd);
+    return bytes;
+}
+
+GuardedResult RunGuarded(const std::vector<std::string>& args, const GuardedOptions& options = {}) {
+    GuardedResult result;
+    const std::string program = testing::CliPath();
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int outFd = AnonymousFile(), errFd = AnonymousFile();
+
+    pid_t pid = fork();
+    if (pid == 0) {
+        int nullFd = open("/dev/null", O_RDONLY);
+        dup2(nullFd, 0);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        if (options.fileSizeLimit != RLIM_INFINITY) {
+            rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        if (options.unprivileged && geteuid() == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        }
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    if (pid < 0) {
+        ADD_FAILURE() << "cannot start " << program;
+        return result;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool signalled = false;
+    int status = 0;
+    rusage usage{};
+    for (;;) {
+        pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (!signalled && options.signalAfterMs >= 0 && elapsed.count() >= options.signalAfterMs) {
+            kill(pid, options.signal);
+            signalled = true;
+        }
+        if (elapsed.count() > options.timeoutSeconds * 1000L) {
+            kill(pid, SIGKILL);
+            result.timedOut = true;
+            wait4(pid, &status, 0, &usage);
+            break;
+        }
+        usleep(5000);
+    }
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.maxRssKb = usage.ru_maxrss;
+    result.out = Drain(outFd);
+    result.err = Drain(errFd);
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Data files.
+
+// CP932 (or, with a BOM, UTF-8) text with LF line ends.
+std::string DataFile(int nCat, const std::vector<std::string>& names, const std::vector<std::string>& flags,
+                     const std::vector<std::string>& rows) {
+    std::string text = "title\n/ categories\n" + std::to_string(nCat) + "\n/ variables\n" +
+                       std::to_string(names.size()) + "\nID";
+    for (const auto& n : names) text += " " + n;
+    text += "\n/ flags\n";
+    for (std::size_t i = 0; i < flags.size(); ++i) text += (i ? " " : "") + flags[i];
+    text += "\n/ data\n";
+    for (const auto& r : rows) text += r + "\n";
+    return text + "/ end\n";
+}
+
+// Two variables, K = 4, and one row with a code outside 1..4: the run ends
+// at once with the report of the invalid rows (exit status 1), so the cases
+// that only concern files and text need no sampling.
+std::string InvalidDataFile() { return DataFile(4, {"a", "b"}, {"1", "1"}, {"1 1 4", "2 5 2", "3 2 3"}); }
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::vector<std::string> Entries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder that an unprivileged program can read.
+void OpenToAll(const std::string& dir) { chmod(dir.c_str(), 0755); }
+
+
+// The bytes of every regular file below dir (small ones), to prove that a run
+// changed nothing it should not have.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+    std::map<std::string, std::string> files;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        if (it->is_symlink(ec) || !it->is_regular_file(ec)) continue;
+        if (it->file_size(ec) > (1u << 20)) continue;
+        files[it->path().string()] = ReadFileBytes(it->path().string());
+    }
+    return files;
+}
+
+// A sparse file: `head`, then a hole of NUL bytes up to `holeEnd`, then `tail`.
+void WriteSparse(const std::string& path, const std::string& head, off_t holeEnd, const std::string& tail) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(pwrite(fd, tail.data(), tail.size(), holeEnd), static_cast<ssize_t>(tail.size()));
+    close(fd);
+}
+
+constexpr off_t kSeveralGigabytes = off_t{3} << 30;
+
+// What a case prepares in its folder: the program's arguments, how to run
+// it, and any check beyond status, message and the files left.
+struct Prepared {
+    std::vector<std::string> args;
+    GuardedOptions options;
+    std::string skip;                  // reason to skip on this machine
+    std::function<void()> verify;      // further checks after the run
+    std::string reportPath;            // the report target (may be replaced at status 0/1)
+    std::string listed;                // folder whose entries are compared (default: the case folder)
+    long maxRssKb = 0;                 // bound of the peak memory, 0: none
+    std::shared_ptr<void> cleanup;     // undoes what the case set up (a mount)
+};
+
+struct Case {
+    const char* name;
+    std::function<Prepared(const std::string& dir)> prepare;
+    int status;
+    std::vector<std::string> message;  // parts of standard error (status 2) or output
+    std::vector<std::string> left;     // entries of the listed folder after the run
+};
+
+Prepared Simple(const std::string& dir, const std::string& dataPath) {
+    Prepared p;
+    p.reportPath = dir + "/report.txt";
+    p.args = {dataPath, p.reportPath};
+    return p;
+}
+
+Prepared WithData(const std::string& dir, const std::string& bytes) {
+    WriteFileBytes(dir + "/data.txt", bytes);
+    return Simple(dir, dir + "/data.txt");
+}
+
+// The report of InvalidDataFile() written with LF, for comparisons; the path
+// in its first line is replaced by PATH.
+std::string ReferenceInvalidReport(const std::string& dataBytes) {
+    TempDir ref;
+    const std::string data = ref.Write("data.txt", dataBytes);
+    GuardedResult r = RunGuarded({data, ref.File("report.txt")});
+    EXPECT_EQ(r.status, 1) << r.err;
+    return Replace(ReadFileBytes(ref.File("report.txt")), data, "PATH");
+}
+
+const std::string kJapaneseRowsUtf8 = DataFile(4, {"\xe8\xb3\xaa\xe5\x95\x8f\xe4\xb8\x80", "b"}, {"1", "1"},
+                                               {"1 1 4", "2 5 2 \xe5\x82\x99\xe8\x80\x83", "3 2 3"});
+const std::string kJapaneseRowsCp932 = DataFile(4, {"\x8e\xbf\x96\xe2\x88\xea", "b"}, {"1", "1"},
+                                                {"1 1 4", "2 5 2 \x94\xf5\x8d\x6c", "3 2 3"});
+
+const std::vector<Case>& Cases() {
+    static const std::vector<Case> cases = {
+        {"DataFileIsAFolder",
+         [](const std::string& dir) {
+             mkdir((dir + "/data.txt").c_str(), 0755);
+             return Simple(dir, dir + "/data.txt");
+         },
+         2, {"data.txt", "folder"}, {"data.txt"}},
+        {"DataFileIsANamedPipe",
+         [](const std::string& dir) {
+             mkfifo((dir + "/data.txt").c_str(), 0644);
+             Prepared p = Simple(dir, dir + "/data.txt");
+             p.options.timeoutSeconds = 30;
+             return p;
+         },
+         2, {"data.txt", "not a regular file"}, {"data.txt"}},
+        {"DataFileIsEmpty", [](const std::string& dir) { return WithData(dir, ""); },
+         2, {"data.txt", "marker line 1"}, {"data.txt"}},
+        {"CommentLineOfSeveralGigabytesIsSkipped",
+         [](const std::string& dir) {
+             WriteSparse(dir + "/data.txt", "comment", kSeveralGigabytes, std::string(1, '\n').append(InvalidDataFile()));
+             Prepared p = Simple(dir, dir + "/data.txt");
+             p.maxRssKb = 512 * 1024;
+             return p;
+         },
+         1, {"Invalid Data Value", "report.txt was saved."}, {"data.txt", "report.txt"}},
+        {"CountLineOfSeveralGigabytesIsRefused",
+         [](const std::string& dir) {
+             WriteSparse(dir + "/data.txt", "/\n4", kSeveralGigabytes, std::string(1, '\n').append(InvalidDataFile()));
+             Prepared p = Simple(dir, dir + "/data.txt");
+             p.maxRssKb = 512 * 1024;
+             return p;
+         },
+         2, {"data.txt, line 2", "longer than"}, {"data.txt"}},
+        {"VariableCountOfTwoBillionIsRefusedBeforeAllocating",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, Replace(InvalidDataFile(), "\n2\nID", "\n2000000000\nID"));
+             p.maxRssKb = 512 * 1024;
+             return p;
+         },
+         2, {"data.txt, line 8", "2000000000"}, {"data.txt"}},
+        {"IntegersAtThe32BitLimitsAreRead",
+         [](const std::string& dir) {
+             return WithData(dir, DataFile(4, {"a", "b"}, {"1", "1"},
+                                           {"2147483647 1 4", "-2147483648 5 +2", " +0012\t4 -0001 "}));
+         },
+         1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+        {"IntegerBeyondThe32BitRangeIsRefused",
+         [](const std::string& dir) {
+             return WithData(dir, DataFile(4, {"a", "b"}, {"1", "1"}, {"1 1 4", "2 2147483648 2"}));
+         },
+         2, {"data.txt, line 11", "2147483648"}, {"data.txt"}},
+        {"CategoryCountAtTheLowestIntegerMakesEveryRowInvalid",
+         [](const std::string& dir) {
+             return WithData(dir, Replace(InvalidDataFile(), "\n4\n", "\n-2147483648\n"));
+         },
+         1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+        {"NulByteInADataRowIsRefused",
+         [](const std::string& dir) {
+             return WithData(dir, Replace(InvalidDataFile(), "2 5 2", std::string("2 5\0 2", 6)));
+         },
+         2, {"data.txt, line 11", "NUL"}, {"data.txt"}},
+        {"LoneCarriageReturnsEndLines",
+         [](const std::string& dir) {
+             const std::string lf = InvalidDataFile();
+             Prepared p = WithData(dir, Replace(lf, "\n", "\r"));
+             std::string data = p.args[0], report = p.reportPath;
+             std::string expected = ReferenceInvalidReport(lf);
+             p.verify = [=] { EXPECT_EQ(Replace(ReadFileBytes(report), data, "PATH"), expected); };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+        {"Utf8ByteOrderMarkReadsTheFileAsUtf8",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, "\xef\xbb\xbf" + kJapaneseRowsUtf8);
+             std::string data = p.args[0], report = p.reportPath;
+             std::string expected = ReferenceInvalidReport(kJapaneseRowsCp932);
+             p.verify = [=] { EXPECT_EQ(Replace(ReadFileBytes(report), data, "PATH"), expected); };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+        {"LongPathIsUsed",
+         [](const std::string& dir) {
+             std::string path = dir;
+             while (path.size() < 3800) {
+                 path += "/" + std::string(200, 'd');
+                 mkdir(path.c_str(), 0755);
+             }
+             WriteFileBytes(path + "/data.txt", InvalidDataFile());
+             Prepared p = Simple(dir, path + "/data.txt");
+             std::string report = p.reportPath, data = p.args[0];
+             p.verify = [=] {
+                 EXPECT_EQ(ReadFileBytes(report).substr(0, 18 + data.size() + 2),
+                           "Input data file..." + data + "\r\n");
+             };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {std::string(200, 'd'), "report.txt"}},
+        {"PathBeyondTheSystemLimitIsRefused",
+         [](const std::string& dir) {
+             std::string path = dir;
+             while (path.size() < 5000) path += "/" + std::string(200, 'd');
+             return Simple(dir, path + "/data.txt");
+         },
+         2, {"Cannot open the data file", "too long"}, {}},
+        {"NonAsciiPathsAreWrittenInCp932",
+         [](const std::string& dir) {
+             // データ/回答é.txt: é has no CP932 form and is written as "?".
+             const std::string sub = dir + "/\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf";
+             mkdir(sub.c_str(), 0755);
+             const std::string data = sub + "/\xe5\x9b\x9e\xe7\xad\x94\xc3\xa9.txt";
+             WriteFileBytes(data, InvalidDataFile());
+             Prepared p = Simple(dir, data);
+             p.reportPath = sub + "/\xe7\xb5\x90\xe6\x9e\x9c.txt";  // 結果.txt
+             p.args[1] = p.reportPath;
+             p.listed = sub;
+             std::string report = p.reportPath;
+             std::string expected = "Input data file..." + dir + "/\x83\x66\x81\x5b\x83\x5e/\x89\xf1\x93\x9a?.txt\r\n";
+             p.verify = [=] { EXPECT_EQ(ReadFileBytes(report).substr(0, expected.size()), expected); };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"\xe5\x9b\x9e\xe7\xad\x94\xc3\xa9.txt", "\xe7\xb5\x90\xe6\x9e\x9c.txt"}},
+        {"ReportFolderWithoutWritePermissionIsRefused",
+         [](const std::string& dir) {
+             OpenToAll(dir);
+             Prepared p = WithData(dir, InvalidDataFile());
+             const std::string locked = dir + "/locked";
+             mkdir(locked.c_str(), 0555);
+             chmod(locked.c_str(), 0555);
+             p.reportPath = locked + "/report.txt";
+             p.args[1] = p.reportPath;
+             p.options.unprivileged = true;
+             p.listed = locked;
+             return p;
+         },
+         2, {"locked", "ermission denied"}, {}},
+        {"FullDiskKeepsTheOldReport",
+         [](const std::string& dir) {
+             // A tiny file system when this machine lets the tests mount one;
+             // otherwise a file-size limit makes the writes fail the same way.
+             const std::string disk = dir + "/disk";
+             mkdir(disk.c_str(), 0755);
+             std::vector<std::string> rows;
+             for (int i = 0; i < 5000; ++i) rows.push_back(std::to_string(i) + " 1 5 " + std::string(30, 'x'));
+             Prepared p = WithData(dir, DataFile(4, {"a", "b"}, {"1", "1"}, rows));
+             p.reportPath = disk + "/report.txt";
+             p.args[1] = p.reportPath;
+             p.listed = disk;
+             if (mount("tmpfs", disk.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=64k") == 0) {
+                 p.cleanup = std::shared_ptr<void>(nullptr, [disk](void*) { umount2(disk.c_str(), MNT_DETACH); });
+             } else {
+                 p.options.fileSizeLimit = 4096;
+             }
+             WriteFileBytes(p.reportPath, "OLD REPORT\r\n");
+             return p;
+         },
+         2, {"Cannot write the report file", "report.txt"}, {"report.txt"}},
+        {"ReportPathThatIsTheDataFileThroughASymbolicLinkIsRefused",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, InvalidDataFile());
+             symlink("data.txt", (dir + "/report.txt").c_str());
+             return p;
+         },
+         2, {"report.txt"}, {"data.txt", "report.txt"}},
+        {"ReportPathThatIsTheDataFileThroughAHardLinkIsRefused",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, InvalidDataFile());
+             link((dir + "/data.txt").c_str(), (dir + "/report.txt").c_str());
+             return p;
+         },
+         2, {"report.txt"}, {"data.txt", "report.txt"}},
+    };
+    return cases;
+}
+
+// Test names show the case's name, not its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class HostileInput : public ::testing::TestWithParam<Case> {};
+
+TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
+    const Case& c = GetParam();
+    TempDir temp;
+    const std::string dir = temp.Path();
+    Prepared p = c.prepare(dir);
+    if (!p.skip.empty()) GTEST_SKIP() << p.skip;
+    const std::string listed = p.listed.empty() ? dir : p.listed;
+    const auto before = Snapshot(dir);
+
+    GuardedResult r = RunGuarded(p.args, p.options);
+
+    ASSERT_FALSE(r.timedOut) << "the program did not end within " << p.options.timeoutSeconds << " s";
+    EXPECT_EQ(r.status, c.status) << "stdout: " << r.out << "\nstderr: " << r.err;
+    const std::string& shown = c.status == 2 ? r.err : r.out + r.err;
+    for (const auto& part : c.message) {
+        EXPECT_TRUE(Contains(shown, part)) << "expected \"" << part << "\" in:\n" << shown;
+    }
+    if (c.status == 2) {
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line on standard error:\n" << r.err;
+        EXPECT_FALSE(Contains(r.out, "was saved")) << r.out;
+    }
+    EXPECT_EQ(Entries(listed), c.left);
+    if (p.maxRssKb > 0) {
+        EXPECT_LT(r.maxRssKb, p.maxRssKb) << "peak memory in KB";
+    }
+    for (const auto& [path, bytes] : before) {
+        if (c.status != 2 && path == p.reportPath) continue;
+        if (fs::exists(path)) {
+            EXPECT_EQ(ReadFileBytes(path), bytes) << path << " was changed";
+        }
+    }
+    if (p.verify) p.verify();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cli, HostileInput, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ordomega
