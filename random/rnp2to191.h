@@ -39,15 +39,21 @@ public:
         uni_max = (4294967296.0 - 209.0) / (4294967296.0 - 208.0);
     }
 
+    // One step of both recurrences. Each new value is the remainder in
+    // [0, m) of its recurrence; adding a multiple of the modulus first makes
+    // the dividend non-negative, so one unsigned remainder by a constant
+    // gives that value without a sign correction (all sums stay below 2^54).
     void next() {
         x1[3] = x1[2]; x1[2] = x1[1]; x1[1] = x1[0];
         x2[3] = x2[2]; x2[2] = x2[1]; x2[1] = x2[0];
-        int64_t p1 = (1403580LL * x1[2] - 810728LL * x1[3]) % kM1;
-        if (p1 < 0) p1 += kM1;
-        x1[0] = p1;
-        int64_t p2 = (527612LL * x2[1] - 1370589LL * x2[3]) % kM2;
-        if (p2 < 0) p2 += kM2;
-        x2[0] = p2;
+        constexpr uint64_t um1 = static_cast<uint64_t>(kM1);
+        constexpr uint64_t um2 = static_cast<uint64_t>(kM2);
+        const uint64_t p1 = 1403580u * static_cast<uint64_t>(x1[2]) +
+                            810728u * (um1 - static_cast<uint64_t>(x1[3]));
+        x1[0] = static_cast<int64_t>(p1 % um1);
+        const uint64_t p2 = 527612u * static_cast<uint64_t>(x2[1]) +
+                            1370589u * (um2 - static_cast<uint64_t>(x2[3]));
+        x2[0] = static_cast<int64_t>(p2 % um2);
     }
 
     // One combined uniform in (0, 1); never 0, never 1. When both components
@@ -55,9 +61,9 @@ public:
     double uni() {
         for (int32_t s = stride - 1; s > 0; --s) next();
         next();
-        int64_t d = (x1[0] - x2[0]) % kM1;
-        if (d < 0) d += kM1;
-        const double v = norm * static_cast<double>(d);
+        // (x1 - x2) mod m1 in [0, m1); x1 - x2 + m1 is always positive.
+        const uint64_t d = static_cast<uint64_t>(x1[0] - x2[0] + kM1) % static_cast<uint64_t>(kM1);
+        const double v = norm * static_cast<double>(static_cast<int64_t>(d));
         return d > 0 ? v : uni_max;
     }
 

@@ -69,6 +69,37 @@ TEST(RNP2to191, EqualComponentsGiveUniMax) {
     EXPECT_EQ(g.x2[0], 527612);
 }
 
+TEST(RNP2to191, StepMatchesSignedRecurrenceOverTheWholeStateSpace) {
+    // The recurrences as written: signed remainder, plus the modulus when
+    // negative. Random states and the extremes 0 and m - 1 of every slot.
+    auto rem = [](int64_t a, int64_t m) {
+        int64_t r = a % m;
+        return r < 0 ? r + m : r;
+    };
+    std::mt19937_64 gen(3);
+    for (int i = 0; i < 200000; ++i) {
+        RNP2to191 g;
+        int64_t v1[3], v2[3];
+        for (int k = 0; k < 3; ++k) {
+            const int pick = (i >> (2 * k)) & 3;  // the first cases walk the extremes
+            v1[k] = i < 64 ? (pick == 0 ? 0 : g.m1 - 1) : static_cast<int64_t>(gen() % g.m1);
+            v2[k] = i < 64 ? (pick == 1 ? 0 : g.m2 - 1) : static_cast<int64_t>(gen() % g.m2);
+        }
+        SetState(g, v1[0], v1[1], v1[2], v2[0], v2[1], v2[2]);
+        const int64_t n1 = rem(1403580 * v1[1] - 810728 * v1[2], g.m1);
+        const int64_t n2 = rem(527612 * v2[0] - 1370589 * v2[2], g.m2);
+        const int64_t d = rem(n1 - n2, g.m1);
+        const double u = g.uni();
+        ASSERT_EQ(g.x1[0], n1) << i;
+        ASSERT_EQ(g.x2[0], n2) << i;
+        ASSERT_EQ(g.x1[1], v1[0]);
+        ASSERT_EQ(g.x1[2], v1[1]);
+        ASSERT_EQ(g.x2[1], v2[0]);
+        ASSERT_EQ(g.x2[2], v2[1]);
+        ASSERT_EQ(u, d > 0 ? g.norm * static_cast<double>(d) : g.uni_max) << i;
+    }
+}
+
 // The same recurrences in floating point, seeded oldest first with (1, 2, 3)
 // and (4, 5, 6); the combination adds m1 when the difference is not positive.
 class FloatReference {
