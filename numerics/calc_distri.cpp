@@ -1,6 +1,7 @@
 #include "numerics/calc_distri.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -13,6 +14,12 @@
 namespace mcmc_cat {
 
 namespace {
+
+// Kernel exponents below this give exp() = 0 exactly: e^-800 is some 1e23
+// times smaller than half the smallest subnormal, so any rounding of the
+// library exp returns +0 there. Adding +0 to a sum of non-negative terms
+// does not change a single bit, so such terms may be left out.
+constexpr double kZeroTermExponent = -800.0;
 
 std::string to_decimal(int32_t v) {
     char buf[16];
@@ -38,6 +45,10 @@ void CalcDistri::Init(int32_t vn, int32_t vn1, int32_t vn2, double vs_x, double 
     samples = new double[static_cast<size_t>(vn_data)];
     std::copy(vsamples, vsamples + vn_data, samples);
     n_data = vn_data;
+    sorted_finite_ = std::isfinite(samples[0]);
+    for (int32_t i = 1; i < vn_data && sorted_finite_; ++i) {
+        sorted_finite_ = std::isfinite(samples[i]) && samples[i - 1] <= samples[i];
+    }
     msg = vmsg;
 }
 
@@ -46,8 +57,28 @@ double CalcDistri::grid_x(int32_t k) const {
 }
 
 double CalcDistri::k_ave(double x) const {
+    int32_t lo = 0;
+    int32_t hi = n_data;
+    if (sorted_finite_ && std::isfinite(x) && w > 0.0 && std::isfinite(w)) {
+        // The computed exponent falls monotonically with the distance from x,
+        // so the samples whose terms are exactly 0 form a prefix (below x)
+        // and a suffix (above x) of the sorted samples; the sum runs over
+        // the rest, still in ascending order.
+        auto zero_term = [this, x](double s) {
+            const double z = (x - s) / w;
+            return z * z * (-0.5) < kZeroTermExponent;
+        };
+        const double* first = samples;
+        const double* last = samples + n_data;
+        const double* from =
+            std::partition_point(first, last, [&](double s) { return s < x && zero_term(s); });
+        const double* to =
+            std::partition_point(from, last, [&](double s) { return !(s > x && zero_term(s)); });
+        lo = static_cast<int32_t>(from - first);
+        hi = static_cast<int32_t>(to - first);
+    }
     double sum = 0.0;
-    for (int32_t i = 0; i < n_data; ++i) {
+    for (int32_t i = lo; i < hi; ++i) {
         const double z = (x - samples[i]) / w;
         sum += std::exp(z * z * (-0.5));
     }
@@ -55,30 +86,33 @@ double CalcDistri::k_ave(double x) const {
 }
 
 // Evaluates distri[first..last]. Every grid point is a sum of its own, so the
-// points are handed out in contiguous blocks to the threads; the calling
-// thread takes the first block itself.
+// threads (the calling one among them) take small runs of points from a
+// shared counter until none is left; a thread slowed by other work on the
+// machine then simply takes fewer.
 void CalcDistri::calc_range(int32_t first, int32_t last, int32_t n_threads) {
     const int32_t count = last - first + 1;
     if (count <= 0) return;
-    const int32_t parts = std::clamp(n_threads, 1, count);
-    auto block = [this, first, count, parts](int32_t part) {
-        const int32_t lo = first + static_cast<int32_t>(static_cast<int64_t>(count) * part / parts);
-        const int32_t hi = first + static_cast<int32_t>(static_cast<int64_t>(count) * (part + 1) / parts);
-        for (int32_t k = lo; k < hi; ++k) distri[k] = k_ave(grid_x(k));
+    constexpr int32_t kChunk = 4;
+    const int32_t chunks = (count + kChunk - 1) / kChunk;
+    const int32_t parts = std::clamp(n_threads, 1, chunks);
+    std::atomic<int32_t> next_chunk{0};
+    auto work = [this, first, last, chunks, &next_chunk] {
+        for (int32_t c = next_chunk.fetch_add(1); c < chunks; c = next_chunk.fetch_add(1)) {
+            const int32_t lo = first + c * kChunk;
+            const int32_t hi = std::min(last, lo + kChunk - 1);
+            for (int32_t k = lo; k <= hi; ++k) distri[k] = k_ave(grid_x(k));
+        }
     };
     std::vector<std::thread> workers;
     workers.reserve(static_cast<size_t>(parts - 1));
-    int32_t inline_from = parts;  // blocks that could not get a thread run here
     for (int32_t part = 1; part < parts; ++part) {
         try {
-            workers.emplace_back(block, part);
+            workers.emplace_back(work);
         } catch (const std::system_error&) {
-            inline_from = part;
-            break;
+            break;  // fewer threads: the others take the remaining points
         }
     }
-    block(0);
-    for (int32_t part = inline_from; part < parts; ++part) block(part);
+    work();
     for (auto& t : workers) t.join();
 }
 

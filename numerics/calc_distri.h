@@ -37,8 +37,9 @@ public:
     // Grid point of index k: (e_x - s_x) * k / n + s_x.
     double grid_x(int32_t k) const;
 
-    // Density estimate at x: the samples' kernel terms summed in ascending
-    // sample order, divided by sqrt(2 pi) * w * n_data.
+    // Density estimate at x: the samples' kernel terms exp(-z^2 / 2),
+    // z = (x - sample) / w, summed in ascending sample order, divided by
+    // sqrt(2 pi) * w * n_data.
     double k_ave(double x) const;
 
     // Fills distri[n1..n2] with k_ave at the grid points. Opens a progress
@@ -55,6 +56,10 @@ public:
     void clearMe();
 
 private:
+    // Samples finite and ascending (the run's sorted draws): the kernel sum
+    // can then skip the samples whose terms are exactly 0.
+    bool sorted_finite_ = false;
+
     void calc_range(int32_t first, int32_t last, int32_t n_threads);
 };
 

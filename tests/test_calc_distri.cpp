@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -127,19 +128,37 @@ TEST(CalcDistri, ProgressTextsAndUnwrittenEntries) {
     }
 }
 
-TEST(CalcDistri, ThreadedGridEqualsPlainLoopBitForBit) {
-    const auto s = NormalSamples(3000, 21);
+TEST(CalcDistri, GridEqualsPlainLoopBitForBit) {
+    // Sorted samples (as in the run, where terms that are exactly 0 are left
+    // out) and unsorted ones; bandwidths from one where most terms vanish to
+    // one where none does; any number of threads. The grid reaches past the
+    // samples on both sides, and repeated values occur as in the run.
+    auto sorted = NormalSamples(750, 21);
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> repeated;
+    for (double v : sorted) repeated.insert(repeated.end(), 4, v);
+    auto unsorted = NormalSamples(3000, 22);
     const int32_t n = 2100;
-    std::vector<double> plain(n + 1);
-    mcmc_cat::CalcDistri c;
-    c.Init(n, 0, n, 0.62, 0.97, 0.0031, s.data(), 3000, "");
-    for (int32_t k = 0; k <= n; ++k) plain[k] = PlainDensity(s, 0.0031, c.grid_x(k));
-    for (int32_t threads : {1, 2, 3, 7, 0}) {
-        mcmc_cat::CalcDistri t;
-        t.Init(n, 0, n, 0.62, 0.97, 0.0031, s.data(), 3000, "");
-        RecordingUi ui;
-        t.do_calc(ui, threads);
-        EXPECT_EQ(std::memcmp(t.distri, plain.data(), sizeof(double) * (n + 1)), 0) << threads;
+    for (const std::vector<double>* s : {&repeated, &unsorted}) {
+        for (double w : {0.0031, 0.0002, 0.5}) {
+            const auto n_data = static_cast<int32_t>(s->size());
+            mcmc_cat::CalcDistri ref;
+            ref.Init(n, 0, n, 0.55, 1.05, w, s->data(), n_data, "");
+            std::vector<double> plain(n + 1);
+            for (int32_t k = 0; k <= n; ++k) plain[k] = PlainDensity(*s, w, ref.grid_x(k));
+            for (int32_t threads : {1, 3, 0}) {
+                mcmc_cat::CalcDistri c;
+                c.Init(n, 0, n, 0.55, 1.05, w, s->data(), n_data, "");
+                RecordingUi ui;
+                c.do_calc(ui, threads);
+                EXPECT_EQ(std::memcmp(c.distri, plain.data(), sizeof(double) * (n + 1)), 0)
+                    << (s == &repeated ? "sorted" : "unsorted") << " w " << w << " threads "
+                    << threads;
+            }
+            for (double x : {(*s)[0], (*s)[100], 0.8, -5.0, 7.0}) {
+                EXPECT_EQ(ref.k_ave(x), PlainDensity(*s, w, x)) << x;
+            }
+        }
     }
 }
 
