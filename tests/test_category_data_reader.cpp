@@ -62,6 +62,20 @@ TEST(CategoryDataReader, TwoInvalidRowsAreReportedWithTheirOwnBytes) {
     EXPECT_EQ(result.report, ReadFileBytes(TestDataPath("two_invalid_rows_report.txt")));
 }
 
+TEST(CategoryDataReader, TheBundledExampleIsARealisticDataSet) {
+    const auto result = ReadPath(std::string(ORDOMEGA_SOURCE_DIR) + "/examples/example_data.txt", "example");
+    ASSERT_TRUE(result.data.has_value());
+    const CategoryData& d = *result.data;
+    EXPECT_EQ(d.nCat, 5);
+    EXPECT_EQ(d.N, 7);
+    EXPECT_EQ(d.M, 250);
+    for (int32_t i = 0; i < d.N; ++i) {
+        int middle = 0;
+        for (const auto& row : d.XCat) middle += (row[static_cast<std::size_t>(i)] > 1 && row[static_cast<std::size_t>(i)] < 5);
+        EXPECT_GE(middle, 100) << d.selNames[static_cast<std::size_t>(i)];
+    }
+}
+
 TEST(CategoryDataReader, LayoutVariationsChangeNothing) {
     const std::string plain = File("2\nID a b", "1 1", "1 1 4\n2 2 3\n");
     const auto reference = ReadText(plain);
