@@ -10,6 +10,7 @@ packages=(
   xvfb xauth fonts-ipafont-gothic
   openbox xdotool imagemagick
   clang libclang-rt-14-dev
+  librsvg2-bin
 )
 
 missing=()
