@@ -1,0 +1,176 @@
+#include "app/json_writer.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <system_error>
+
+namespace ordomega {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at s[i], or 0 when it is not valid
+// (overlong forms, surrogates and values above U+10FFFF are not).
+std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char c = b(i);
+    std::size_t len;
+    uint32_t cp;
+    if (c < 0x80) return 1;
+    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
+    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
+    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((b(i + k) & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3F);
+    }
+    if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF) return 0;
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
+    return len;
+}
+
+}  // namespace
+
+std::string JsonQuote(std::string_view s) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        switch (c) {
+            case '"': out += "\\\""; ++i; continue;
+            case '\\': out += "\\\\"; ++i; continue;
+            case '\n': out += "\\n"; ++i; continue;
+            case '\r': out += "\\r"; ++i; continue;
+            case '\t': out += "\\t"; ++i; continue;
+            default: break;
+        }
+        if (c < 0x20 || c == 0x7F) {
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+            ++i;
+            continue;
+        }
+        const std::size_t len = Utf8SequenceLength(s, i);
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";  // U+FFFD for one invalid byte
+            ++i;
+        } else {
+            out.append(s, i, len);
+            i += len;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+std::string JsonNumber(double v) {
+    if (!std::isfinite(v)) return "null";
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    if (r.ec != std::errc()) throw std::logic_error("number does not fit its buffer");
+    return std::string(buf, r.ptr);
+}
+
+void JsonWriter::NewLine() {
+    out_ += '\n';
+    out_.append(2 * levels_.size(), ' ');
+}
+
+void JsonWriter::BeforeValue() {
+    if (after_key_) {
+        after_key_ = false;
+        return;
+    }
+    if (levels_.empty()) {
+        if (!out_.empty()) throw std::logic_error("JSON text has a single top-level value");
+        return;
+    }
+    if (levels_.back().is_object) throw std::logic_error("JSON object member needs a key");
+    if (!levels_.back().empty) out_ += ',';
+    levels_.back().empty = false;
+    NewLine();
+}
+
+JsonWriter& JsonWriter::Key(std::string_view name) {
+    if (levels_.empty() || !levels_.back().is_object || after_key_)
+        throw std::logic_error("JSON key outside an object");
+    if (!levels_.back().empty) out_ += ',';
+    levels_.back().empty = false;
+    NewLine();
+    out_ += JsonQuote(name);
+    out_ += ": ";
+    after_key_ = true;
+    return *this;
+}
+
+JsonWriter& JsonWriter::BeginObject() {
+    BeforeValue();
+    out_ += '{';
+    levels_.push_back({true, true});
+    return *this;
+}
+
+JsonWriter& JsonWriter::BeginArray() {
+    BeforeValue();
+    out_ += '[';
+    levels_.push_back({false, true});
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndObject() {
+    if (levels_.empty() || !levels_.back().is_object || after_key_)
+        throw std::logic_error("JSON object closed out of turn");
+    const bool empty = levels_.back().empty;
+    levels_.pop_back();
+    if (!empty) NewLine();
+    out_ += '}';
+    if (levels_.empty()) out_ += '\n';
+    return *this;
+}
+
+JsonWriter& JsonWriter::EndArray() {
+    if (levels_.empty() || levels_.back().is_object) throw std::logic_error("JSON array closed out of turn");
+    const bool empty = levels_.back().empty;
+    levels_.pop_back();
+    if (!empty) NewLine();
+    out_ += ']';
+    if (levels_.empty()) out_ += '\n';
+    return *this;
+}
+
+JsonWriter& JsonWriter::String(std::string_view value) {
+    BeforeValue();
+    out_ += JsonQuote(value);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Number(double value) {
+    BeforeValue();
+    out_ += JsonNumber(value);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Integer(int64_t value) {
+    BeforeValue();
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value);
+    out_.append(buf, r.ptr);
+    return *this;
+}
+
+JsonWriter& JsonWriter::Bool(bool value) {
+    BeforeValue();
+    out_ += value ? "true" : "false";
+    return *this;
+}
+
+JsonWriter& JsonWriter::Null() {
+    BeforeValue();
+    out_ += "null";
+    return *this;
+}
+
+}  // namespace ordomega
