@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
@@ -34,7 +35,9 @@ inline bool WellFormedReport(const std::string& bytes) {
 }
 
 inline std::string RecordProblem(const CategoryData& d) {
-    if (d.NBndry != d.nCat - 1) return "NBndry is not nCat - 1";
+    // The lowest count has no predecessor; the reader keeps it as NBndry too.
+    if (d.nCat != INT32_MIN && static_cast<int64_t>(d.NBndry) != static_cast<int64_t>(d.nCat) - 1)
+        return "NBndry is not nCat - 1";
     if (d.nVars < 0 || d.varNames.size() != static_cast<std::size_t>(d.nVars) ||
         d.varSelect.size() != static_cast<std::size_t>(d.nVars))
         return "names or flags do not match nVars";

@@ -1,0 +1,47 @@
+#include "sampler/memory_need.h"
+
+#include <algorithm>
+
+#include "sampler/main_stage.h"
+
+namespace mcmc_cat {
+namespace {
+
+// A table of rows + 1 rows of `width` doubles: the array of row vectors and
+// one block per row.
+std::uint64_t TableBytes(std::int64_t rows, std::int64_t width) {
+    const auto n = static_cast<std::uint64_t>(rows) + 1;
+    return HeapBlockBytes(n * 24) + n * HeapBlockBytes(static_cast<std::uint64_t>(width) * 8);
+}
+
+std::uint64_t Doubles(std::int64_t n) { return HeapBlockBytes(static_cast<std::uint64_t>(n) * 8); }
+std::uint64_t Ints(std::int64_t n) { return HeapBlockBytes(static_cast<std::uint64_t>(n) * 4); }
+
+}  // namespace
+
+std::uint64_t HeapBlockBytes(std::uint64_t bytes) {
+    // An 8-byte header and 16-byte granules. Blocks of 128 KB and more may
+    // come straight from the system in whole pages, at most 3 % more.
+    if (bytes == 0) return 0;
+    return std::max<std::uint64_t>(32, (bytes + 8 + 15) / 16 * 16);
+}
+
+std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, std::int64_t NSimu) {
+    std::uint64_t bytes = 3 * TableBytes(NSimu, N) + TableBytes(NSimu, NBndry) + TableBytes(NSimu, M);
+    bytes += Doubles(NSimu + 1);                                      // Rel
+    bytes += 3 * Doubles(N) + Doubles(NBndry) + Doubles(M);           // proposal SDs
+    bytes += 3 * Ints(N) + Ints(NBndry) + Ints(M);                    // acceptance counters
+    bytes += HeapBlockBytes(64);                                      // the generator
+    return bytes;
+}
+
+std::uint64_t SamplingPeakBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry) {
+    const std::int64_t draws = static_cast<std::int64_t>(kMainChains) * kMainIterations;
+    std::uint64_t bytes = kMainChains * ChainBytes(M, N, NBndry, kMainIterations);
+    bytes += kMainChains * Doubles(kMainIterations) + Doubles(draws);  // traces, pooled draws
+    bytes += 2 * Doubles(draws);                                       // sorted copy, density copy
+    bytes += 3 * Doubles(N);                                           // pooled means
+    return bytes;
+}
+
+}  // namespace mcmc_cat

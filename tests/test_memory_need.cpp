@@ -1,0 +1,62 @@
+// The sampler's memory need, as the run's refusal computes it, against what
+// a chain really takes from the heap: if the chains' storage changes, the
+// figure must change with it.
+
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "sampler/mcmc_cat.h"
+#include "sampler/memory_need.h"
+#include "sampler/start_values.h"
+
+namespace mcmc_cat {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kHeapIsReplaced = true;  // the checkers bring their own heap
+#else
+constexpr bool kHeapIsReplaced = false;
+#endif
+
+std::int64_t HeapInUse() {
+    struct mallinfo2 info = mallinfo2();
+    return static_cast<std::int64_t>(info.uordblks + info.hblkhd);
+}
+
+TEST(MemoryNeed, ChainBytesIsWhatAChainTakesFromTheHeap) {
+    if (kHeapIsReplaced) GTEST_SKIP() << "the heap is replaced by a sanitizer";
+    struct Shape {
+        int32_t M, N, NBndry, NSimu;
+    } shapes[] = {{40, 4, 3, 10000}, {300, 10, 6, 2000}, {20000, 3, 2, 200}, {1, 1, 1, 0}};
+    for (const Shape& s : shapes) {
+        CatMatrix XCat(s.M, std::vector<int32_t>(s.N, 1));
+        StartValues sv = MakeStartValues(s.M, s.N, s.NBndry);
+        malloc_trim(0);
+        const std::int64_t before = HeapInUse();
+        {
+            MCMC_Cat chain;
+            chain.Init(0, s.M, s.N, s.NBndry, XCat, s.NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE,
+                       sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T,
+                       sv.init_sd_sgmE, sv.init_sd_mu);
+            const std::int64_t taken = HeapInUse() - before;
+            const auto expected = static_cast<double>(ChainBytes(s.M, s.N, s.NBndry, s.NSimu));
+            EXPECT_NEAR(static_cast<double>(taken), expected, 0.03 * expected + 4096)
+                << "M " << s.M << ", N " << s.N << ", NBndry " << s.NBndry << ", NSimu " << s.NSimu;
+        }
+    }
+}
+
+TEST(MemoryNeed, ThePeakIsTheFourMainChainsAndTheirResults) {
+    const std::uint64_t chains = 4 * ChainBytes(1000, 10, 4, 10000);
+    const std::uint64_t peak = SamplingPeakBytes(1000, 10, 4);
+    EXPECT_GT(peak, chains);
+    EXPECT_LT(peak, chains + (2u << 20));
+    // 8 bytes per person, item parameter and boundary per row, in four chains.
+    EXPECT_GT(peak, 4ull * 10001 * 8 * (1000 + 3 * 10 + 4 + 1));
+}
+
+}  // namespace
+}  // namespace mcmc_cat
