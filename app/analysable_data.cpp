@@ -9,7 +9,13 @@ namespace ordomega {
 void CheckAnalysable(const CategoryData& data) {
     if (data.nCat < 2) {
         throw RunError("The data cannot be analysed: the number of categories is " +
-                       std::to_string(data.nCat) + ", but at least 2 are needed.");
+                       std::to_string(data.nCat) + ", but at least 3 are needed.");
+    }
+    if (data.nCat == 2) {
+        throw RunError(
+            "The data cannot be analysed: this model needs at least three answer categories, "
+            "but the data have two. With two categories the items' loadings and error SDs are "
+            "not identified, so omega cannot be estimated.");
     }
     if (data.N == 0) {
         throw RunError(
@@ -17,6 +23,27 @@ void CheckAnalysable(const CategoryData& data) {
     }
     if (data.M == 0) {
         throw RunError("The data cannot be analysed: the data block holds no rows.");
+    }
+
+    std::string sparse;
+    int sparseCount = 0;
+    for (int32_t i = 0; i < data.N; ++i) {
+        int middle = 0;
+        for (const auto& row : data.XCat)
+            if (row[i] >= 2 && row[i] <= data.nCat - 1) ++middle;
+        if (middle >= kMinMiddleAnswers) continue;
+        if (sparseCount > 0) sparse += ", ";
+        sparse += "\"" + data.selNames[i] + "\" (" + std::to_string(middle) +
+                  (middle == 1 ? " answer)" : " answers)");
+        ++sparseCount;
+    }
+    if (sparseCount > 0) {
+        throw RunError(
+            "The data cannot be analysed: every selected item needs at least " +
+            std::to_string(kMinMiddleAnswers) + " answers in the middle categories 2 to " +
+            std::to_string(data.nCat - 1) +
+            ", or its loading and error SD cannot be estimated. Too few in " +
+            (sparseCount == 1 ? "item " : "items ") + sparse + ".");
     }
 }
 
