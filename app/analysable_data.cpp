@@ -30,10 +30,12 @@ void CheckAnalysable(const CategoryData& data) {
     for (int32_t i = 0; i < data.N; ++i) {
         int middle = 0;
         for (const auto& row : data.XCat)
-            if (row[i] >= 2 && row[i] <= data.nCat - 1) ++middle;
+            if (static_cast<size_t>(i) < row.size() && row[i] >= 2 && row[i] <= data.nCat - 1)
+                ++middle;
         if (middle >= kMinMiddleAnswers) continue;
         if (sparseCount > 0) sparse += ", ";
-        sparse += "\"" + data.selNames[i] + "\" (" + std::to_string(middle) +
+        const std::string name = static_cast<size_t>(i) < data.selNames.size() ? data.selNames[i] : "";
+        sparse += "\"" + name + "\" (" + std::to_string(middle) +
                   (middle == 1 ? " answer)" : " answers)");
         ++sparseCount;
     }

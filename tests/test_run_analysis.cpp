@@ -65,7 +65,7 @@ TEST(RunAnalysis, InvalidDataEndingSavesTheRowsAndShowsBothMessages) {
 
 TEST(RunAnalysis, AFailedRunLeavesAnExistingReportAndNoTemporaryFile) {
     const std::string refusals[][2] = {
-        {"/\n1\n/\n1\nID a\n/\n1\n/\n1 1\n/\n", "at least 2 are needed"},         // K = 1
+        {"/\n1\n/\n1\nID a\n/\n1\n/\n1 1\n/\n", "at least 3 are needed"},         // K = 1
         {"/\n4\n/\n2\nID a b\n/\n0 0\n/\n1 1 1\n/\n", "no variable is selected"},  // N = 0
         {"/\n4\n/\n1\nID a\n/\n1\n/\n/\n", "holds no rows"},                       // M = 0
         {"/\n4\n/\n1\nID a\n/\n1\n/\n1 x\n/\n", "line 9: category code 1 must be a whole number"},
@@ -159,7 +159,9 @@ TEST(RunAnalysis, CheckAnalysableNamesTheProblem) {
     CategoryData d;
     d.nCat = 4;
     d.N = 1;
-    d.M = 1;
+    d.M = 4;
+    d.selNames = {"a"};
+    d.XCat = {{2}, {3}, {2}, {3}};  // enough answers in the middle categories
     EXPECT_NO_THROW(CheckAnalysable(d));
     d.nCat = 1;
     EXPECT_THROW(CheckAnalysable(d), RunError);
