@@ -1,5 +1,8 @@
 #include "app/cli/console_user_interface.h"
 
+#include <sys/ioctl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -24,9 +27,25 @@ public:
 
 }  // namespace
 
-ConsoleUserInterface::ConsoleUserInterface() { std::signal(SIGINT, OnInterrupt); }
+ConsoleUserInterface::ConsoleUserInterface() {
+    std::signal(SIGINT, OnInterrupt);
+    if (::isatty(STDERR_FILENO) == 1) {
+        struct winsize size {};
+        const int columns = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+        terminal_ = std::make_unique<TerminalProgress>(
+            [](std::string_view text) {
+                while (!text.empty()) {
+                    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+                    if (n <= 0) return;  // progress is not worth failing the run for
+                    text.remove_prefix(static_cast<std::size_t>(n));
+                }
+            },
+            columns);
+    }
+}
 
 std::unique_ptr<ProgressWindow> ConsoleUserInterface::OpenProgress() {
+    if (terminal_) return terminal_->OpenWindow();
     return std::make_unique<SilentProgressWindow>();
 }
 

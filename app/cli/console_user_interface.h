@@ -1,11 +1,13 @@
 #pragma once
 // The user interface of the command line: messages become lines on standard
-// output (warnings on standard error); progress windows stay silent. Ctrl-C
+// output (warnings on standard error). While standard error is a terminal,
+// progress windows are live lines there; otherwise they stay silent. Ctrl-C
 // asks the run to stop.
 
 #include <memory>
 #include <string>
 
+#include "app/terminal_progress.h"
 #include "app/user_interface.h"
 
 namespace ordomega::cli {
@@ -17,6 +19,9 @@ public:
     void ShowMessageBox(const std::string& text) override;
     void ShowWarningBox(const std::string& text) override;
     bool StopRequested() const override;
+
+private:
+    std::unique_ptr<TerminalProgress> terminal_;  // null when stderr is no terminal
 };
 
 }  // namespace ordomega::cli
