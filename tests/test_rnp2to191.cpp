@@ -60,6 +60,18 @@ TEST(RNP2to191, FirstSteps) {
     EXPECT_EQ(h.uni(), 0.35783453761357442);
 }
 
+TEST(RNP2to191, StrideStepsPerUniform) {
+    // stride 0 and 1 take one step per uniform; stride 3 takes three.
+    for (int32_t stride : {0, 1, 3}) {
+        RNP2to191 g, ref;
+        g.stride = stride;
+        for (int i = 0; i < 10; ++i) {
+            for (int k = 1; k < stride; ++k) ref.next();
+            ASSERT_EQ(g.uni(), ref.uni()) << stride << " " << i;
+        }
+    }
+}
+
 TEST(RNP2to191, EqualComponentsGiveUniMax) {
     // After the step both components are 527612, so d = 0.
     RNP2to191 g;
