@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <random>
 
 #include "app/run_error.h"
@@ -64,8 +65,25 @@ ReportFile::ReportFile(const std::string& targetPath) : targetPath_(targetPath) 
         modeBits_ = st.st_mode & 07777;
     }
 
-    // A fresh name beside the target; created exclusively, so that nothing
-    // else is ever overwritten, with the usual permissions less the umask.
+    // The report goes into an unnamed file in the target's folder that gets a
+    // name only when it is saved, so a run that is killed or crashes leaves
+    // nothing behind. Where the file system has no unnamed files, a named
+    // temporary file is used, removed at every ending short of a crash.
+    const std::string folder = DirectoryOf(resolvedPath_);
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return;
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        throw RunError(what + "no file can be created in the folder " + folder + " (" + SystemErrorText(errno) + ").");
+    }
+    tempPath_ = FreshName(what, [this](const std::string& candidate) {
+        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+        return fd_ >= 0;
+    });
+}
+
+// A fresh name beside the target, taken by `create` exclusively so that
+// nothing else is ever overwritten.
+std::string ReportFile::FreshName(const std::string& what, const std::function<bool(const std::string&)>& create) {
     const std::string stem = DirectoryOf(resolvedPath_) + "/." + BaseNameOf(resolvedPath_) + ".";
     std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                            static_cast<std::uint64_t>(::getpid()));
@@ -74,11 +92,7 @@ ReportFile::ReportFile(const std::string& targetPath) : targetPath_(targetPath) 
         std::string suffix;
         for (int i = 0; i < 8; ++i) suffix += kDigits[random() % 36];
         const std::string candidate = stem + suffix + ".tmp";
-        fd_ = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
-        if (fd_ >= 0) {
-            tempPath_ = candidate;
-            return;
-        }
+        if (create(candidate)) return candidate;
         if (errno != EEXIST) {
             const int error = errno;
             throw RunError(what + "no file can be created in the folder " + DirectoryOf(resolvedPath_) + " (" +
@@ -130,6 +144,19 @@ void ReportFile::Commit() {
     Flush();
     if (keepMode_ && ::fchmod(fd_, static_cast<mode_t>(modeBits_)) != 0) Fail("write", errno);
     if (::fsync(fd_) != 0 && errno != EINVAL) Fail("write", errno);
+    if (tempPath_.empty()) {
+        // The unnamed file gets its temporary name only now, just before the
+        // rename that makes it the report.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        try {
+            tempPath_ = FreshName("Cannot save the report file " + targetPath_ + ": ", [&](const std::string& candidate) {
+                return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            });
+        } catch (const RunError&) {
+            Discard();
+            throw;
+        }
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0 && errno != EINTR) Fail("write", errno);

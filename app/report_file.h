@@ -3,8 +3,10 @@
 // bytes go to a temporary file in the target's folder, which replaces the
 // target in one rename only when Commit is called. Until then an existing
 // report stays as it was; if the object is destroyed uncommitted, the
-// temporary file is removed.
+// temporary file is removed. The temporary file has no name until Commit
+// (where the file system allows), so even a killed run leaves nothing.
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,7 @@ public:
     const std::string& ResolvedPath() const { return resolvedPath_; }
 
 private:
+    std::string FreshName(const std::string& what, const std::function<bool(const std::string&)>& create);
     void Flush();
     void Discard() noexcept;
     [[noreturn]] void Fail(const std::string& action, int error);
