@@ -17,6 +17,7 @@
 #include "app/user_interface.h"
 #include "numerics/calc_distri.h"
 #include "numerics/omega_summary.h"
+#include "numerics/sorting.h"
 
 namespace {
 
@@ -141,8 +142,30 @@ void BM_Speedup(benchmark::State& state) {
     state.counters["hw_threads"] = std::max(1u, std::thread::hardware_concurrency());
 }
 
+// The rest of the summary stage: sorting the pooled draws (shuffled, each
+// value four times) and reading the summaries from them.
+void BM_QSortOmegaDraws(benchmark::State& state) {
+    std::vector<double> shuffled = SortedDraws();
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937_64(3));
+    std::vector<double> d;
+    for (auto _ : state) {
+        d = shuffled;
+        cmmn::qSort(d.data(), 0, mcmc_cat::kOmegaDrawCount - 1);
+        benchmark::DoNotOptimize(d.data());
+    }
+}
+
+void BM_SummariseOmega(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            mcmc_cat::SummariseOmega(SortedDraws().data(), mcmc_cat::kOmegaDrawCount));
+    }
+}
+
 }  // namespace
 
+BENCHMARK(BM_QSortOmegaDraws)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SummariseOmega)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DoCalc)->Arg(1)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Speedup)->Unit(benchmark::kMillisecond)->Iterations(3);

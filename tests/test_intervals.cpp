@@ -124,6 +124,13 @@ TEST(CalcCI, NoNarrowerWindowGivesTheWholeRange) {
     EXPECT_EQ(cil, 0.25);
     EXPECT_EQ(cir, 0.75);
 
+    // All equal: no window can be narrower; both ends are that value.
+    const std::vector<double> same(40000, 0.84);
+    cmmn::calc_CI(same.data(), 40000, cil, med, cir);
+    EXPECT_EQ(cil, 0.84);
+    EXPECT_EQ(med, 0.84);
+    EXPECT_EQ(cir, 0.84);
+
     // Fewer than 20 values: no window is examined at all.
     const std::vector<double> small = {0.1, 0.2, 0.4, 0.8, 1.6};
     cmmn::calc_CI(small.data(), 5, cil, med, cir);
