@@ -99,9 +99,11 @@ void TerminalProgress::Close(std::size_t slot) {
     const auto it = std::find(live_.begin(), live_.end(), slot);
     if (it == live_.end()) return;  // never shown
     live_.erase(it);
-    // The last line without the estimate: the window's work is over.
+    // The last line without the estimate: the window's work is over (its
+    // count may stop short of the total, as the texts come every 100 steps).
     const auto cut = s.text.find("   about ");
     if (cut != std::string::npos) s.text.resize(cut);
+    s.text += "   done";
     ended_.push_back(slot);
     Draw(true);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Live progress on a text terminal: one line per open progress window,
 // rewritten in place, with the window's iteration count and an estimate of
-// the time left. When a window closes its last line stays above the live
-// ones. Safe to use from several threads at once.
+// the time left. When a window closes its last line stays, marked done,
+// above the live ones. Safe to use from several threads at once.
 
 #include <chrono>
 #include <functional>

@@ -33,6 +33,15 @@ TEST(Cli, UsageHelpAndVersion) {
     EXPECT_EQ(r.out, std::string("ordomega-cli ") + ORDOMEGA_VERSION + "\n");
 }
 
+TEST(Cli, ACompleteReportExitsWithZeroAndSaysSavedOnly) {
+    TempDir dir;
+    const std::string report = dir.File("report.txt");
+    const auto r = RunCli({TestDataPath("golden_k3.txt"), report});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, report + " was saved.\n");
+    EXPECT_EQ(r.err, "");  // no progress when standard error is no terminal
+}
+
 TEST(Cli, InvalidDataSavesTheRowsAndExitsWithOne) {
     TempDir dir;
     const std::string data = dir.Write("data.txt", ReadFileBytes(TestDataPath("two_invalid_rows.txt")));

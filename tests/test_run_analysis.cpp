@@ -63,6 +63,39 @@ TEST(RunAnalysis, InvalidDataEndingSavesTheRowsAndShowsBothMessages) {
     EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"data.txt", "report.txt"}));
 }
 
+TEST(RunAnalysis, NormalEndingClosesTheFinalWindowThenSavesThenAnnounces) {
+    TempDir dir;
+    const std::string reportPath = dir.Write("report.txt", "old report\r\n");
+    DataFile data = OpenDataFile(TestDataPath("golden_k3.txt"));
+    FakeUserInterface ui;
+    bool finalWindowClosed = false;
+    std::string reportAtBox;
+    ui.OnMessageBox([&](const std::string&) {
+        finalWindowClosed = ui.Windows().back().closed;
+        reportAtBox = ReadFileBytes(reportPath);
+    });
+    ASSERT_EQ(RunAnalysis(data, reportPath, ui), RunOutcome::Saved);
+    EXPECT_EQ(ui.MessageBoxTexts(), std::vector<std::string>{reportPath + " was saved."});
+    EXPECT_EQ(ui.Windows().back().shown, std::vector<std::string>{"The Final stage: I am calculating..."});
+    EXPECT_TRUE(finalWindowClosed);
+    EXPECT_EQ(reportAtBox.rfind("Input data file...", 0), 0u);
+    EXPECT_NE(reportAtBox.find("   Q3 = "), std::string::npos);
+    EXPECT_FALSE(data.IsOpen());
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"report.txt"});
+}
+
+TEST(RunAnalysis, AStoppedRunLeavesAnExistingReportAndNoTemporaryFile) {
+    TempDir dir;
+    const std::string reportPath = dir.Write("report.txt", "old report\r\n");
+    DataFile data = OpenDataFile(TestDataPath("golden_k3.txt"));
+    FakeUserInterface ui;
+    ui.RequestStopAfterMessages(30);
+    EXPECT_THROW(RunAnalysis(data, reportPath, ui), RunCancelled);
+    EXPECT_EQ(ReadFileBytes(reportPath), "old report\r\n");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"report.txt"});
+    EXPECT_TRUE(ui.MessageBoxes().empty());
+}
+
 TEST(RunAnalysis, AFailedRunLeavesAnExistingReportAndNoTemporaryFile) {
     const std::string refusals[][2] = {
         {"/\n1\n/\n1\nID a\n/\n1\n/\n1 1\n/\n", "at least 3 are needed"},         // K = 1

@@ -80,12 +80,12 @@ TEST(TerminalProgress, OneLinePerOpenWindowAndFinishedLinesStay) {
     }
     now += 2s;
     chains[2]->ShowMessage("isimu(Cat) = 300/10000");
-    EXPECT_EQ(screen.Lines(), (std::vector<std::string>{"Adapting-1   Prev_n_adap_para = 0 : isimu(Cat) = 2000/2000",
+    EXPECT_EQ(screen.Lines(), (std::vector<std::string>{"Adapting-1   Prev_n_adap_para = 0 : isimu(Cat) = 2000/2000   done",
                                                          "Main-0: isimu(Cat) = 100/10000", "Main-1: isimu(Cat) = 100/10000",
                                                          "Main-2: isimu(Cat) = 300/10000   about 1 min 37 s left",
                                                          "Main-3: isimu(Cat) = 100/10000"}));
     chains.erase(chains.begin() + 1);  // Main-1 ends first
-    EXPECT_EQ(screen.Lines()[1], "Main-1: isimu(Cat) = 100/10000");
+    EXPECT_EQ(screen.Lines()[1], "Main-1: isimu(Cat) = 100/10000   done");
     EXPECT_EQ(screen.Lines()[2], "Main-0: isimu(Cat) = 100/10000");
     EXPECT_EQ(screen.Lines().size(), 5u);
 }
@@ -104,8 +104,8 @@ TEST(TerminalProgress, FourThreadsAtOnce) {
     for (auto& t : threads) t.join();
     auto lines = screen.Lines();
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{"Main-0: isimu(Cat) = 10000/10000", "Main-1: isimu(Cat) = 10000/10000",
-                                                "Main-2: isimu(Cat) = 10000/10000", "Main-3: isimu(Cat) = 10000/10000"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Main-0: isimu(Cat) = 10000/10000   done", "Main-1: isimu(Cat) = 10000/10000   done",
+                                                "Main-2: isimu(Cat) = 10000/10000   done", "Main-3: isimu(Cat) = 10000/10000   done"}));
 }
 
 }  // namespace
