@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/memory_budget.h"
 #include "app/run_error.h"
+#include "sampler/memory_need.h"
 
 namespace ordomega {
 
@@ -47,6 +49,12 @@ void CheckAnalysable(const CategoryData& data) {
             ", or its loading and error SD cannot be estimated. Too few in " +
             (sparseCount == 1 ? "item " : "items ") + sparse + ".");
     }
+
+    // The chains keep every draw in memory; a run that cannot have that much
+    // is refused now rather than failing or being killed during the chains.
+    CheckMemoryNeed(mcmc_cat::SamplingPeakBytes(data.M, data.N, data.NBndry), AvailableMemoryBytes(),
+                    "the sampler's draw tables for " + std::to_string(data.M) + " persons, " +
+                        std::to_string(data.N) + " items and " + std::to_string(data.nCat) + " categories");
 }
 
 }  // namespace ordomega

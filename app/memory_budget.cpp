@@ -130,7 +130,7 @@ void CheckMemoryNeed(std::uint64_t needBytes, std::uint64_t availableBytes, cons
                                              : "about " + FormatMemorySize(needBytes);
     throw RunError("The analysis cannot be run: " + what + " need " + need +
                    " of memory, but only " + FormatMemorySize(availableBytes) +
-                   " are available. Select fewer items or analyse fewer persons.");
+                   " are available. Analyse fewer persons or items, or use fewer categories.");
 }
 
 }  // namespace ordomega

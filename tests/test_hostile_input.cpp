@@ -296,6 +296,36 @@ const std::vector<Case>& Cases() {
              return WithData(dir, Replace(InvalidDataFile(), "\n4\n", "\n-2147483648\n"));
          },
          1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+        {"CategoryCountAtTheHighestIntegerIsRefusedBeforeAllocating",
+         [](const std::string& dir) {
+             std::vector<std::string> rows;
+             for (int i = 0; i < 8; ++i) rows.push_back(std::to_string(i) + " 2 3");
+             Prepared p = WithData(dir, DataFile(2147483647, {"a", "b"}, {"1", "1"}, rows));
+             p.maxRssKb = 512 * 1024;
+             return p;
+         },
+         2, {"2147483647 categories need about", "of memory"}, {"data.txt"}},
+        {"ChainsTooLargeForTheMemoryAreRefusedBeforeTheRun",
+         [](const std::string& dir) {
+             // 100000 items: the four chains' tables need about 90 GB.
+             const int items = 100000;
+             std::vector<std::string> names, flags;
+             for (int i = 0; i < items; ++i) {
+                 names.push_back(std::string("v").append(std::to_string(i)));
+                 flags.push_back("1");
+             }
+             std::vector<std::string> rows;
+             for (int j = 0; j < 10; ++j) {
+                 std::string row = std::to_string(j);
+                 for (int i = 0; i < items; ++i) row += (i + j) % 3 == 0 ? " 1" : (i + j) % 3 == 1 ? " 2" : " 3";
+                 rows.push_back(row);
+             }
+             Prepared p = WithData(dir, DataFile(4, names, flags, rows));
+             p.maxRssKb = 1024 * 1024;
+             p.options.timeoutSeconds = 60;
+             return p;
+         },
+         2, {"10 persons, 100000 items and 4 categories need about", "GB of memory, but only"}, {"data.txt"}},
         {"NulByteInADataRowIsRefused",
          [](const std::string& dir) {
              return WithData(dir, Replace(InvalidDataFile(), "2 5 2", std::string("2 5\0 2", 6)));
