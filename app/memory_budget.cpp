@@ -114,7 +114,9 @@ std::string FormatMemorySize(std::uint64_t bytes) {
         scale *= 1024;
         ++unit;
     }
-    unsigned __int128 tenths = (static_cast<unsigned __int128>(bytes) * 10 + scale / 2) / scale;
+    // bytes / scale in tenths, without overflow: the remainder is below
+    // scale <= 2^60, so ten times it still fits.
+    std::uint64_t tenths = bytes / scale * 10 + (bytes % scale * 10 + scale / 2) / scale;
     if (tenths >= 10240 && unit + 1 < 6) {  // 1023.96 KB rounds up to 1.0 MB
         tenths = (tenths + 512) / 1024;
         ++unit;
