@@ -152,7 +152,7 @@ TEST(Init, ReportsTheFirstInvalidCodeInRowMajorOrder) {
         }
         // The failed chain holds its generator and no tables, and can be released.
         EXPECT_NE(nullptr, chain.rn);
-        EXPECT_TRUE(chain.T.empty());
+        EXPECT_TRUE(chain.Lambda.empty());
         chain.clear_me();
         EXPECT_EQ(nullptr, chain.rn);
     }
