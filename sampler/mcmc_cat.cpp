@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/run_error.h"
+#include "sampler/fast_sweep.h"
 #include "numerics/cmmn.h"
 
 namespace mcmc_cat {
@@ -138,7 +139,13 @@ void MCMC_Cat::Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry, const C
     Lambda = MakeTable(NSimu, N, init_Lambda);
     C = MakeTable(NSimu, NBndry, init_C);
     sgmE = MakeTable(NSimu, N, init_sgmE);
-    T = MakeTable(NSimu, M, init_T);
+    if (keep_T_history) {
+        T = MakeTable(NSimu, M, init_T);
+    } else {
+        T = MakeTable(1, M, init_T);
+        T[1] = T[0];
+    }
+    T_sum.assign(M, 0.0);
     mu = MakeTable(NSimu, N, init_mu);
 
     sd_Lambda = Copy(init_sd_Lambda, N);
@@ -166,138 +173,13 @@ void MCMC_Cat::clear_me() {
     std::vector<std::vector<double>>().swap(sgmE);
     std::vector<std::vector<double>>().swap(T);
     std::vector<std::vector<double>>().swap(mu);
+    std::vector<double>().swap(T_sum);
     for (auto* v : {&sd_Lambda, &sd_C, &sd_sgmE, &sd_T, &sd_mu, &Rel})
         std::vector<double>().swap(*v);
     for (auto* v : {&acpt_Lambda, &acpt_C, &acpt_T, &acpt_mu, &acpt_sgmE})
         std::vector<int32_t>().swap(*v);
 }
 
-void MCMC_Cat::do_mcmc(ordomega::UserInterface& ui) {
-    std::unique_ptr<ordomega::ProgressWindow> window = ui.OpenProgress();
-    window->SetMsg(header_msg);
-    const CatMatrix& X = *XCat;
-    std::string progressTail = "/";
-    progressTail += std::to_string(NSimu);
-
-    for (int32_t it = 0; it < NSimu; ++it) {
-        if (it % 100 == 0) {
-            std::string text = "isimu(Cat) = ";
-            text += std::to_string(it);
-            text += progressTail;
-            window->ShowMessage(text);
-            ui.ProcessEvents();
-            if (ui.StopRequested()) {
-                stopped = true;
-                break;
-            }
-        }
-        const std::vector<double>& Tcur = T[it];
-        std::vector<double>& Tnew = T[it + 1];
-        const std::vector<double>& mucur = mu[it];
-        std::vector<double>& munew = mu[it + 1];
-        const std::vector<double>& Lcur = Lambda[it];
-        std::vector<double>& Lnew = Lambda[it + 1];
-        const std::vector<double>& Ccur = C[it];
-        std::vector<double>& Cnew = C[it + 1];
-        const std::vector<double>& Scur = sgmE[it];
-        std::vector<double>& Snew = sgmE[it + 1];
-
-        // Person scores, against the whole previous row.
-        for (int32_t j = 0; j < M; ++j) {
-            const double t = rn->normalMS(Tcur[j], sd_T[j]);
-            const double d = LogP_TjCat(j, N, X, Ccur.data(), t, mucur.data(), Lcur.data(),
-                                        Scur.data()) -
-                             LogP_TjCat(j, N, X, Ccur.data(), Tcur[j], mucur.data(), Lcur.data(),
-                                        Scur.data());
-            const double u = rn->uni();
-            if (u < myExp(d)) {
-                Tnew[j] = t;
-                ++acpt_T[j];
-            } else {
-                Tnew[j] = Tcur[j];
-            }
-        }
-
-        // Intercepts, with the new scores.
-        for (int32_t i = 0; i < N; ++i) {
-            const double m = rn->normalMS(mucur[i], sd_mu[i]);
-            const double d =
-                LogP_per_Item(M, i, X, Ccur.data(), Tnew.data(), m, Lcur[i], Scur[i]) -
-                LogP_per_Item(M, i, X, Ccur.data(), Tnew.data(), mucur[i], Lcur[i], Scur[i]);
-            const double u = rn->uni();
-            if (u < myExp(d)) {
-                munew[i] = m;
-                ++acpt_mu[i];
-            } else {
-                munew[i] = mucur[i];
-            }
-        }
-
-        // Loadings, with the new scores and intercepts.
-        for (int32_t i = 0; i < N; ++i) {
-            const double l = rn->normalMS(Lcur[i], sd_Lambda[i]);
-            const double d =
-                LogP_per_Item(M, i, X, Ccur.data(), Tnew.data(), munew[i], l, Scur[i]) -
-                LogP_per_Item(M, i, X, Ccur.data(), Tnew.data(), munew[i], Lcur[i], Scur[i]);
-            const double u = rn->uni();
-            if (u < myExp(d)) {
-                Lnew[i] = l;
-                ++acpt_Lambda[i];
-            } else {
-                Lnew[i] = Lcur[i];
-            }
-        }
-
-        // Inner boundaries; the first and the last stay fixed. A holds the
-        // accepted vector, B the trial; they differ at most at index k. A
-        // proposal that breaks the order is rejected without a likelihood but
-        // still consumes its uniform, so the stream does not depend on it.
-        std::vector<double> A(Ccur);
-        std::vector<double> B(Ccur);
-        for (int32_t k = 1; k <= NBndry - 2; ++k) {
-            const double c = rn->normalMS(A[k], sd_C[k]);
-            double a;
-            if (c <= B[k - 1] || c >= B[k + 1]) {
-                a = -1.0;
-            } else {
-                B[k] = c;
-                a = myExp(LogP_C(B.data(), Tnew.data(), munew.data(), Lnew.data(), Scur.data()) -
-                          LogP_C(A.data(), Tnew.data(), munew.data(), Lnew.data(), Scur.data()));
-            }
-            const double u = rn->uni();
-            if (u < a) {
-                A[k] = B[k];
-                ++acpt_C[k];
-            } else {
-                B[k] = A[k];
-            }
-        }
-        for (int32_t k = 0; k < NBndry; ++k) Cnew[k] = A[k];
-
-        // Error SDs; a proposal at or below 0 is rejected without a
-        // likelihood and still consumes its uniform.
-        for (int32_t i = 0; i < N; ++i) {
-            const double s = rn->normalMS(Scur[i], sd_sgmE[i]);
-            double a;
-            if (s <= 0.0) {
-                a = -1.0;
-            } else {
-                a = myExp(
-                    LogP_per_Item(M, i, X, Cnew.data(), Tnew.data(), munew[i], Lnew[i], s) -
-                    LogP_per_Item(M, i, X, Cnew.data(), Tnew.data(), munew[i], Lnew[i], Scur[i]));
-            }
-            const double u = rn->uni();
-            if (u < a) {
-                Snew[i] = s;
-                ++acpt_sgmE[i];
-            } else {
-                Snew[i] = Scur[i];
-            }
-        }
-
-        Rel[it + 1] = Omega(N, Lnew.data(), Snew.data());
-    }
-    // The window closes when `window` goes out of scope.
-}
+void MCMC_Cat::do_mcmc(ordomega::UserInterface& ui) { RunSweep(*this, ui); }
 
 }  // namespace mcmc_cat

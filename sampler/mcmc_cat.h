@@ -4,6 +4,7 @@
 // random-walk Metropolis sweep that fills rows 1 .. NSimu.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,7 +29,14 @@ public:
     const CatMatrix* XCat = nullptr;  // borrowed, never changed
 
     // Draw tables: row r is the state after r iterations, row 0 the start.
-    std::vector<std::vector<double>> T;       // NSimu + 1 rows of M
+    // The person scores are only ever read for their means, so by default T
+    // holds two rows (0: the start, 1: the state after the last iteration)
+    // and T_sum the running sum of rows 1 .. NSimu, added in row order as a
+    // mean over the full table would add them. keep_T_history, set before
+    // Init, keeps all NSimu + 1 rows instead (for checks of every draw).
+    std::vector<std::vector<double>> T;
+    std::vector<double> T_sum;                // M
+    bool keep_T_history = false;
     std::vector<std::vector<double>> mu;      // NSimu + 1 rows of N
     std::vector<std::vector<double>> Lambda;  // NSimu + 1 rows of N
     std::vector<std::vector<double>> C;       // NSimu + 1 rows of NBndry
@@ -37,6 +45,13 @@ public:
 
     std::vector<double> sd_Lambda, sd_C, sd_sgmE, sd_mu, sd_T;
     std::vector<int32_t> acpt_Lambda, acpt_C, acpt_T, acpt_mu, acpt_sgmE;
+
+    // Threads the sweep may use (the caller's thread included); the sweep
+    // uses fewer on small data, where more would only wait for each other.
+    int32_t sweep_threads = 1;
+    // Called by do_mcmc with the iteration count each time it shows its
+    // progress, before the text is shown.
+    std::function<void(int32_t)> on_progress;
 
     // Set when do_mcmc left its loop early because the user asked to stop;
     // the rows after the last completed iteration are then not filled.

@@ -27,7 +27,8 @@ std::uint64_t HeapBlockBytes(std::uint64_t bytes) {
 }
 
 std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, std::int64_t NSimu) {
-    std::uint64_t bytes = 3 * TableBytes(NSimu, N) + TableBytes(NSimu, NBndry) + TableBytes(NSimu, M);
+    // The scores keep two rows (start and last state) and their running sum.
+    std::uint64_t bytes = 3 * TableBytes(NSimu, N) + TableBytes(NSimu, NBndry) + TableBytes(1, M) + Doubles(M);
     bytes += Doubles(NSimu + 1);                                      // Rel
     bytes += 3 * Doubles(N) + Doubles(NBndry) + Doubles(M);           // proposal SDs
     bytes += 3 * Ints(N) + Ints(NBndry) + Ints(M);                    // acceptance counters
@@ -35,9 +36,21 @@ std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, st
     return bytes;
 }
 
+std::uint64_t SweepBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry) {
+    const std::int64_t MN = M * N;
+    // The codes, the kept and the trial log terms, the answers each inner
+    // boundary touches (each answer touches at most two) with room for their
+    // new terms, the iteration's proposals and uniforms.
+    std::uint64_t bytes = Ints(MN) + 2 * Doubles(MN) + 2 * Ints(MN) + Doubles(MN);
+    bytes += 2 * Doubles(M) + 7 * Doubles(N) + 2 * Doubles(NBndry) + Doubles(M) + 4 * Doubles(N);
+    bytes += HeapBlockBytes(static_cast<std::uint64_t>(NBndry) * 24);
+    return bytes;
+}
+
 std::uint64_t SamplingPeakBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry) {
     const std::int64_t draws = static_cast<std::int64_t>(kMainChains) * kMainIterations;
     std::uint64_t bytes = kMainChains * ChainBytes(M, N, NBndry, kMainIterations);
+    bytes += kMainChains * SweepBytes(M, N, NBndry);  // independent chains sweep side by side
     bytes += kMainChains * Doubles(kMainIterations) + Doubles(draws);  // traces, pooled draws
     bytes += 2 * Doubles(draws);                                       // sorted copy, density copy
     bytes += 3 * Doubles(N);                                           // pooled means

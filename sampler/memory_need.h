@@ -18,6 +18,9 @@ std::uint64_t HeapBlockBytes(std::uint64_t bytes);
 // Bytes MCMC_Cat::Init allocates for a chain of NSimu iterations.
 std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, std::int64_t NSimu);
 
+// Bytes a running do_mcmc allocates besides the chain's own tables.
+std::uint64_t SweepBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry);
+
 // The most the sampling holds at one time: the four main chains together
 // with their pooled results and the copies the summaries make.
 std::uint64_t SamplingPeakBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry);

@@ -5,6 +5,8 @@
 
 #include "app/run_error.h"
 #include "sampler/scale_sgm.h"
+#include "sampler/fast_sweep.h"
+#include "sampler/worker_pool.h"
 
 namespace mcmc_cat {
 
@@ -36,7 +38,10 @@ void TakeMeans(const MCMC_Cat& chain, StartValues& sv) {
         sv.init_Lambda[i] = ColumnMean(chain.Lambda, n, i);
         sv.init_mu[i] = ColumnMean(chain.mu, n, i);
     }
-    for (int32_t j = 0; j < chain.M; ++j) sv.init_T[j] = ColumnMean(chain.T, n, j);
+    // The chain keeps the running sum of the score rows, added in row order.
+    for (int32_t j = 0; j < chain.M; ++j)
+        sv.init_T[j] = chain.keep_T_history ? ColumnMean(chain.T, n, j)
+                                            : chain.T_sum[j] / static_cast<double>(n);
     for (int32_t k = 0; k < chain.NBndry; ++k) {
         if (k == 0)
             sv.init_C[k] = -1.0;
@@ -79,6 +84,7 @@ TuningResult TuneProposalScales(const CatMatrix& XCat, int32_t M, int32_t N, int
     for (int32_t pass = 0;; ++pass) {
         MCMC_Cat chain;
         chain.header_msg = AdaptationHeading(pass, previousCount);
+        chain.sweep_threads = SweepThreadsFor(M, N, AvailableProcessors());  // the passes have the machine to themselves
         chain.Init(0, M, N, NBndry, XCat, kAdaptationIterations, sv.init_Lambda, sv.init_C,
                    sv.init_sgmE, sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C,
                    sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);

@@ -52,10 +52,14 @@ TEST(MemoryNeed, ChainBytesIsWhatAChainTakesFromTheHeap) {
 TEST(MemoryNeed, ThePeakIsTheFourMainChainsAndTheirResults) {
     const std::uint64_t chains = 4 * ChainBytes(1000, 10, 4, 10000);
     const std::uint64_t peak = SamplingPeakBytes(1000, 10, 4);
-    EXPECT_GT(peak, chains);
-    EXPECT_LT(peak, chains + (2u << 20));
-    // 8 bytes per person, item parameter and boundary per row, in four chains.
-    EXPECT_GT(peak, 4ull * 10001 * 8 * (1000 + 3 * 10 + 4 + 1));
+    const std::uint64_t sweeps = 4 * SweepBytes(1000, 10, 4);
+    EXPECT_GT(peak, chains + sweeps);
+    EXPECT_LT(peak, chains + sweeps + (2u << 20));
+    // 8 bytes per item parameter, boundary and omega value per row, in four
+    // chains; the person scores keep no history.
+    EXPECT_GT(peak, 4ull * 10001 * 8 * (3 * 10 + 4 + 1));
+    // It grows with M, not with M x 10000.
+    EXPECT_LT(SamplingPeakBytes(20000, 10, 4), 512ull << 20);
 }
 
 }  // namespace

@@ -1,0 +1,361 @@
+#include "sampler/fast_sweep.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "numerics/cmmn.h"
+#include "sampler/answer_terms.h"
+#include "sampler/mcmc_cat.h"
+#include "sampler/worker_pool.h"
+
+namespace mcmc_cat {
+
+namespace {
+
+using cmmn::myExp;
+using cmmn::sqr;
+
+constexpr int32_t kPersonChunk = 64;   // persons per task of the score phase
+constexpr int32_t kAnswerChunk = 512;  // answers per task of the other phases
+
+// Per-thread buffers for the terms of one task.
+struct TaskBuffers {
+    std::vector<int32_t> x;
+    std::vector<double> eta, sgm, out;
+    AnswerTermScratch scratch;
+    void Reserve(size_t n) {
+        if (x.size() < n) {
+            x.resize(n);
+            eta.resize(n);
+            sgm.resize(n);
+            out.resize(n);
+        }
+    }
+};
+
+TaskBuffers& Buffers() {
+    thread_local TaskBuffers buffers;
+    return buffers;
+}
+
+int32_t Chunks(int64_t n, int32_t chunk) { return static_cast<int32_t>((n + chunk - 1) / chunk); }
+
+class Sweep {
+public:
+    Sweep(MCMC_Cat& chain, int32_t threads)
+        : ch_(chain), M_(chain.M), N_(chain.N), NB_(chain.NBndry), pool_(threads) {
+        const size_t MN = static_cast<size_t>(M_) * N_;
+        code_.resize(MN);
+        for (int32_t j = 0; j < M_; ++j)
+            for (int32_t i = 0; i < N_; ++i) code_[Idx(i, j)] = (*chain.XCat)[j][i];
+        term_.resize(MN);
+        trial_.resize(MN);
+        T_ = chain.T[0];
+        mu_ = chain.mu[0];
+        L_ = chain.Lambda[0];
+        S_ = chain.sgmE[0];
+        C_ = chain.C[0];
+        pT_.resize(M_);
+        uT_.resize(M_);
+        for (auto* v : {&pMu_, &uMu_, &pL_, &uL_, &pS_, &uS_, &kept_}) v->resize(N_);
+        pC_.resize(NB_);
+        uC_.resize(NB_);
+        // Boundary k (inner only) is the upper boundary of code k+1 and the
+        // lower boundary of code k+2; no other answer depends on it.
+        affected_.resize(NB_);
+        for (int32_t k = 1; k <= NB_ - 2; ++k)
+            for (size_t q = 0; q < MN; ++q)
+                if (code_[q] == k + 1 || code_[q] == k + 2) affected_[k].push_back(static_cast<int32_t>(q));
+        size_t most = 0;
+        for (const auto& a : affected_) most = std::max(most, a.size());
+        affectedTerms_.resize(most);
+        personChunks_ = Chunks(M_, kPersonChunk);
+        columnChunks_ = Chunks(M_, kAnswerChunk);
+    }
+
+    void Run(ordomega::UserInterface& ui) {
+        std::unique_ptr<ordomega::ProgressWindow> window = ui.OpenProgress();
+        window->SetMsg(ch_.header_msg);
+        std::string tail = "/";
+        tail += std::to_string(ch_.NSimu);
+        EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], L_[i], S_[i]}; }, term_);
+        for (int32_t it = 0; it < ch_.NSimu; ++it) {
+            if (it % 100 == 0) {
+                if (ch_.on_progress) ch_.on_progress(it);
+                std::string text = "isimu(Cat) = ";
+                text += std::to_string(it);
+                text += tail;
+                window->ShowMessage(text);
+                ui.ProcessEvents();
+                if (ui.StopRequested()) {
+                    ch_.stopped = true;
+                    break;
+                }
+            }
+            Iteration(it);
+        }
+        if (!ch_.keep_T_history) ch_.T[1] = T_;
+    }
+
+private:
+    struct Item {
+        double mu, L, S;
+        bool skip = false;  // an error SD proposal at or below 0 is not evaluated
+    };
+
+    size_t Idx(int32_t i, int32_t j) const { return static_cast<size_t>(i) * M_ + j; }
+
+    void Iteration(int32_t it) {
+        Draw();
+        ScorePhase(it);
+        InterceptPhase();
+        LoadingPhase();
+        BoundaryPhase();
+        ErrorSdPhase();
+        ch_.mu[it + 1] = mu_;
+        ch_.Lambda[it + 1] = L_;
+        ch_.C[it + 1] = C_;
+        ch_.sgmE[it + 1] = S_;
+        ch_.Rel[it + 1] = Omega(N_, L_.data(), S_.data());
+    }
+
+    // Every proposal and uniform of the iteration, in the literal order.
+    void Draw() {
+        rnp2to191::RNP2to191& rn = *ch_.rn;
+        for (int32_t j = 0; j < M_; ++j) {
+            pT_[j] = rn.normalMS(T_[j], ch_.sd_T[j]);
+            uT_[j] = rn.uni();
+        }
+        for (int32_t i = 0; i < N_; ++i) {
+            pMu_[i] = rn.normalMS(mu_[i], ch_.sd_mu[i]);
+            uMu_[i] = rn.uni();
+        }
+        for (int32_t i = 0; i < N_; ++i) {
+            pL_[i] = rn.normalMS(L_[i], ch_.sd_Lambda[i]);
+            uL_[i] = rn.uni();
+        }
+        for (int32_t k = 1; k <= NB_ - 2; ++k) {
+            pC_[k] = rn.normalMS(C_[k], ch_.sd_C[k]);
+            uC_[k] = rn.uni();
+        }
+        for (int32_t i = 0; i < N_; ++i) {
+            pS_[i] = rn.normalMS(S_[i], ch_.sd_sgmE[i]);
+            uS_[i] = rn.uni();
+        }
+    }
+
+    // Person j's proposal side is its N new terms; its current side the N
+    // kept terms; each starts from the prior and adds items in order.
+    void ScorePhase(int32_t it) {
+        double* Trow = ch_.keep_T_history ? ch_.T[it + 1].data() : nullptr;
+        pool_.Run(personChunks_, [&](int32_t c) {
+            const int32_t j0 = c * kPersonChunk, j1 = std::min(M_, j0 + kPersonChunk);
+            const int32_t count = (j1 - j0) * N_;
+            TaskBuffers& b = Buffers();
+            b.Reserve(count);
+            for (int32_t j = j0, q = 0; j < j1; ++j) {
+                const double t = pT_[j];
+                for (int32_t i = 0; i < N_; ++i, ++q) {
+                    b.x[q] = code_[Idx(i, j)];
+                    b.eta[q] = L_[i] * t + mu_[i];
+                    b.sgm[q] = S_[i];
+                }
+            }
+            LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, C_.data(), b.out.data(), b.scratch);
+            for (int32_t j = j0, q0 = 0; j < j1; ++j, q0 += N_) {
+                double prop = sqr(pT_[j]) * -0.5;
+                for (int32_t i = 0; i < N_; ++i) prop += b.out[q0 + i];
+                double cur = sqr(T_[j]) * -0.5;
+                for (int32_t i = 0; i < N_; ++i) cur += term_[Idx(i, j)];
+                if (uT_[j] < myExp(prop - cur)) {
+                    T_[j] = pT_[j];
+                    ++ch_.acpt_T[j];
+                    for (int32_t i = 0; i < N_; ++i) term_[Idx(i, j)] = b.out[q0 + i];
+                }
+                if (Trow) {
+                    Trow[j] = T_[j];
+                } else {
+                    ch_.T_sum[j] += T_[j];
+                }
+            }
+        });
+    }
+
+    // The terms of every item's column under the parameters given by item(i)
+    // and the boundaries Cv, into dest (column-major).
+    template <class ItemFn>
+    void EvalColumns(const double* Cv, ItemFn item, std::vector<double>& dest) {
+        pool_.Run(N_ * columnChunks_, [&](int32_t task) {
+            const int32_t i = task / columnChunks_;
+            const Item p = item(i);
+            if (p.skip) return;
+            const int32_t j0 = (task % columnChunks_) * kAnswerChunk;
+            const int32_t j1 = std::min(M_, j0 + kAnswerChunk);
+            const int32_t count = j1 - j0;
+            TaskBuffers& b = Buffers();
+            b.Reserve(count);
+            for (int32_t j = j0, q = 0; j < j1; ++j, ++q) {
+                b.x[q] = code_[Idx(i, j)];
+                b.eta[q] = p.L * T_[j] + p.mu;
+                b.sgm[q] = p.S;
+            }
+            LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, Cv, dest.data() + Idx(i, j0),
+                           b.scratch);
+        });
+    }
+
+    double ColumnSum(const std::vector<double>& v, int32_t i) const {
+        double s = 0.0;
+        const double* col = v.data() + Idx(i, 0);
+        for (int32_t j = 0; j < M_; ++j) s += col[j];
+        return s;
+    }
+
+    void KeepColumn(int32_t i) {
+        std::copy(trial_.begin() + Idx(i, 0), trial_.begin() + Idx(i + 1, 0), term_.begin() + Idx(i, 0));
+    }
+
+    // Item i's proposal side is its new column, its current side the kept
+    // column; the loading's current side is the kept side of the intercept.
+    void InterceptPhase() {
+        EvalColumns(C_.data(), [this](int32_t i) { return Item{pMu_[i], L_[i], S_[i]}; }, trial_);
+        pool_.Run(N_, [&](int32_t i) {
+            const double prop = ColumnSum(trial_, i);
+            const double cur = ColumnSum(term_, i);
+            if (uMu_[i] < myExp(prop - cur)) {
+                mu_[i] = pMu_[i];
+                ++ch_.acpt_mu[i];
+                KeepColumn(i);
+                kept_[i] = prop;
+            } else {
+                kept_[i] = cur;
+            }
+        });
+    }
+
+    void LoadingPhase() {
+        EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], pL_[i], S_[i]}; }, trial_);
+        pool_.Run(N_, [&](int32_t i) {
+            const double prop = ColumnSum(trial_, i);
+            const double cur = kept_[i];
+            if (uL_[i] < myExp(prop - cur)) {
+                L_[i] = pL_[i];
+                ++ch_.acpt_Lambda[i];
+                KeepColumn(i);
+            }
+        });
+    }
+
+    // Every kept term, person-major with items ascending, as LogP_C adds them.
+    double SumAll() const {
+        double s = 0.0;
+        for (int32_t j = 0; j < M_; ++j)
+            for (int32_t i = 0; i < N_; ++i) s += term_[Idx(i, j)];
+        return s;
+    }
+
+    // C_ is the accepted vector A, B_ the trial vector. The current side of
+    // a proposal is the last evaluated kept side, carried over proposals
+    // that the order test rejects.
+    void BoundaryPhase() {
+        if (NB_ < 3) return;
+        B_ = C_;
+        bool haveCurrent = false;
+        double cur = 0.0;
+        for (int32_t k = 1; k <= NB_ - 2; ++k) {
+            const double c = pC_[k];
+            double a = -1.0;
+            bool evaluated = false;
+            double prop = 0.0;
+            const std::vector<int32_t>& aff = affected_[k];
+            if (!(c <= B_[k - 1] || c >= B_[k + 1])) {
+                B_[k] = c;
+                const int32_t n = static_cast<int32_t>(aff.size());
+                pool_.Run(Chunks(n, kAnswerChunk), [&](int32_t task) {
+                    const int32_t p0 = task * kAnswerChunk, p1 = std::min(n, p0 + kAnswerChunk);
+                    const int32_t count = p1 - p0;
+                    TaskBuffers& b = Buffers();
+                    b.Reserve(count);
+                    for (int32_t p = p0, q = 0; p < p1; ++p, ++q) {
+                        const int32_t idx = aff[p];
+                        const int32_t i = idx / M_, j = idx % M_;
+                        b.x[q] = code_[idx];
+                        b.eta[q] = L_[i] * T_[j] + mu_[i];
+                        b.sgm[q] = S_[i];
+                    }
+                    LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, B_.data(),
+                                   affectedTerms_.data() + p0, b.scratch);
+                });
+                if (!haveCurrent) {
+                    cur = SumAll();
+                    haveCurrent = true;
+                }
+                SwapAffected(aff);
+                prop = SumAll();
+                evaluated = true;
+                a = myExp(prop - cur);
+            }
+            if (uC_[k] < a) {
+                C_[k] = B_[k];
+                ++ch_.acpt_C[k];
+                cur = prop;
+            } else {
+                if (evaluated) SwapAffected(aff);
+                B_[k] = C_[k];
+            }
+        }
+    }
+
+    void SwapAffected(const std::vector<int32_t>& aff) {
+        for (size_t p = 0; p < aff.size(); ++p) std::swap(term_[static_cast<size_t>(aff[p])], affectedTerms_[p]);
+    }
+
+    void ErrorSdPhase() {
+        EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], L_[i], pS_[i], pS_[i] <= 0.0}; }, trial_);
+        pool_.Run(N_, [&](int32_t i) {
+            double a = -1.0;
+            double prop = 0.0;
+            if (!(pS_[i] <= 0.0)) {
+                prop = ColumnSum(trial_, i);
+                a = myExp(prop - ColumnSum(term_, i));
+            }
+            if (uS_[i] < a) {
+                S_[i] = pS_[i];
+                ++ch_.acpt_sgmE[i];
+                KeepColumn(i);
+            }
+        });
+    }
+
+    MCMC_Cat& ch_;
+    const int32_t M_, N_, NB_;
+    WorkerPool pool_;
+    std::vector<int32_t> code_;       // XCat, column-major
+    std::vector<double> term_;        // kept log term of every answer, column-major
+    std::vector<double> trial_;       // proposal-side terms of an item phase
+    std::vector<double> T_, mu_, L_, S_, C_, B_;  // the current state
+    std::vector<double> pT_, uT_, pMu_, uMu_, pL_, uL_, pC_, uC_, pS_, uS_;
+    std::vector<double> kept_;        // kept side of each item's intercept update
+    std::vector<std::vector<int32_t>> affected_;  // answers that boundary k touches
+    std::vector<double> affectedTerms_;
+    int32_t personChunks_ = 0, columnChunks_ = 0;
+};
+
+}  // namespace
+
+int32_t SweepThreadsFor(int32_t M, int32_t N, int32_t available) {
+    // Below about this many answers per thread, one more thread costs more
+    // in waiting than it saves.
+    constexpr int64_t kAnswersPerThread = 1500;
+    const int64_t byWork = std::max<int64_t>(1, static_cast<int64_t>(M) * N / kAnswersPerThread);
+    return static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(available, byWork)));
+}
+
+void RunSweep(MCMC_Cat& chain, ordomega::UserInterface& ui) {
+    Sweep sweep(chain, std::max(1, chain.sweep_threads));
+    sweep.Run(ui);
+}
+
+}  // namespace mcmc_cat

@@ -1,0 +1,34 @@
+#pragma once
+// The sweep of MCMC_Cat::do_mcmc, computed faster with exactly the draws,
+// counters and omega values of the literal sweep.
+//
+// What makes it fast, and why each step keeps every bit:
+// - All proposals and acceptance uniforms of an iteration are drawn first,
+//   in stream order: no proposal depends on an acceptance decision (each is
+//   centred on the value of the previous row), so the stream is unchanged.
+// - The log term of every answer under the current state is kept (M x N
+//   doubles). A current-side likelihood is then the sum of kept terms, added
+//   in the stated order: the same operands in the same order give the same
+//   sum. A term is recomputed only where a proposal changes it; a boundary
+//   proposal changes only the answers whose code touches that boundary.
+// - The terms of a phase are independent of each other: they are computed
+//   on all threads of the pool, in SIMD lanes, and each sum is then added
+//   alone, in its own order.
+
+#include <cstdint>
+
+#include "app/user_interface.h"
+
+namespace mcmc_cat {
+
+class MCMC_Cat;
+
+// Runs iterations 0 .. NSimu-1 of an initialised chain (see do_mcmc) on
+// chain.sweep_threads threads.
+void RunSweep(MCMC_Cat& chain, ordomega::UserInterface& ui);
+
+// A sensible sweep_threads for data of M persons and N items when
+// `available` processors are free: fewer on small data.
+int32_t SweepThreadsFor(int32_t M, int32_t N, int32_t available);
+
+}  // namespace mcmc_cat

@@ -1,0 +1,64 @@
+#pragma once
+// A small fixed team of threads that runs the independent parts of one
+// chain's sweep side by side. The calling thread takes part in every job, so
+// a pool of one thread runs everything on the caller with no thread at all.
+//
+// Waiting threads spin briefly (the gaps between the phases of a sweep are a
+// few microseconds) and then sleep, so an idle pool costs nothing.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace mcmc_cat {
+
+// Number of processors this process may run on (its affinity mask), at
+// least 1. `taskset` and container limits are respected.
+int32_t AvailableProcessors();
+
+class WorkerPool {
+public:
+    // `threads` counts the caller: threads - 1 workers are started.
+    explicit WorkerPool(int32_t threads);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    int32_t size() const { return static_cast<int32_t>(workers_.size()) + 1; }
+
+    // Calls fn(task) once for every task in [0, tasks), spread over the team,
+    // and returns when all calls have returned. Tasks must be independent.
+    template <class Fn>
+    void Run(int32_t tasks, Fn&& fn) {
+        if (tasks <= 0) return;
+        if (workers_.empty() || tasks == 1) {
+            for (int32_t t = 0; t < tasks; ++t) fn(t);
+            return;
+        }
+        RunErased(tasks, &fn, [](void* f, int32_t t) { (*static_cast<Fn*>(f))(t); });
+    }
+
+private:
+    using Thunk = void (*)(void*, int32_t);
+    void RunErased(int32_t tasks, void* fn, Thunk thunk);
+    void WorkerLoop();
+    void TakeTasks();
+    void NewGeneration();
+
+    std::vector<std::thread> workers_;
+    std::atomic<uint32_t> generation_{0};  // bumped for every job and at shutdown
+    std::atomic<int32_t> nextTask_{0};
+    std::atomic<int32_t> checkedIn_{0};  // workers that finished the current job
+    std::atomic<bool> stop_{false};
+    std::atomic<int32_t> sleepers_{0};  // workers waiting on wake_
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    int32_t tasks_ = 0;
+    void* fn_ = nullptr;
+    Thunk thunk_ = nullptr;
+};
+
+}  // namespace mcmc_cat

@@ -1,0 +1,226 @@
+// The optimised sweep (kept log terms, draws first, SIMD terms, threads) must
+// give every draw, counter, omega value and generator state of the literal
+// reference sweep, bit for bit; and the main stage that computes identical
+// chains once must give what four literal chains give.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sampler/main_stage.h"
+#include "sampler/mcmc_cat.h"
+#include "sampler/start_values.h"
+#include "support/fake_user_interface.h"
+#include "tests/reference/literal_mcmc_cat.h"
+
+namespace {
+
+using mcmc_cat::CatMatrix;
+using mcmc_cat::StartValues;
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void ExpectRowsEqual(const std::vector<std::vector<double>>& got, const std::vector<std::vector<double>>& want,
+                     const char* what) {
+    ASSERT_EQ(got.size(), want.size()) << what;
+    for (size_t r = 0; r < want.size(); ++r) {
+        ASSERT_EQ(got[r].size(), want[r].size()) << what << " row " << r;
+        for (size_t c = 0; c < want[r].size(); ++c)
+            ASSERT_TRUE(SameBits(got[r][c], want[r][c]))
+                << what << "[" << r << "][" << c << "]: " << got[r][c] << " vs " << want[r][c];
+    }
+}
+
+struct Case {
+    const char* name;
+    int32_t K, M, N;
+    int32_t extraColumns;  // codes beyond column N that the chain must ignore
+    int32_t NSimu;
+    bool extreme;  // start values and proposal scales far from the usual ones
+    uint64_t seed;
+};
+
+// Codes drawn uniformly from the categories, with the top category (or for
+// wide scales a middle one) left empty in some cases; columns after N hold
+// codes the chain never reads.
+CatMatrix MakeData(const Case& c, std::mt19937_64& gen) {
+    CatMatrix x(c.M, std::vector<int32_t>(c.N + c.extraColumns));
+    std::uniform_int_distribution<int32_t> code(1, c.K);
+    for (auto& row : x) {
+        for (int32_t i = 0; i < c.N; ++i) {
+            int32_t v = code(gen);
+            if (c.K >= 5 && v == 3 && (c.seed & 1)) v = 2;  // an empty middle category
+            row[i] = v;
+        }
+        for (int32_t i = c.N; i < c.N + c.extraColumns; ++i) row[i] = 99;
+    }
+    return x;
+}
+
+StartValues MakeStart(const Case& c, std::mt19937_64& gen) {
+    StartValues sv = mcmc_cat::MakeStartValues(c.M, c.N, c.K - 1);
+    std::normal_distribution<double> nd(0.0, 1.0);
+    for (double& t : sv.init_T) t = nd(gen);
+    for (double& m : sv.init_mu) m = 0.3 * nd(gen);
+    if (c.extreme) {
+        // Scores far out in the tails, tiny and huge error SDs and loadings,
+        // and proposal scales that often break the boundary order or give a
+        // non-positive error SD.
+        for (size_t j = 0; j < sv.init_T.size(); ++j) sv.init_T[j] = (j % 3 == 0 ? 25.0 : -9.0) * nd(gen);
+        for (size_t i = 0; i < sv.init_sgmE.size(); ++i) sv.init_sgmE[i] = i % 2 ? 0.02 : 40.0;
+        for (size_t i = 0; i < sv.init_Lambda.size(); ++i) sv.init_Lambda[i] = i % 2 ? 8.0 : -3.0;
+        for (double& s : sv.init_sd_C) s = 0.8;
+        for (double& s : sv.init_sd_sgmE) s = 3.0;
+        for (double& s : sv.init_sd_T) s = 4.0;
+        for (double& s : sv.init_sd_Lambda) s = 1.5;
+    }
+    return sv;
+}
+
+void RunOptimised(const Case& c, const CatMatrix& x, const StartValues& sv, int32_t threads,
+                  mcmc_cat::MCMC_Cat& chain) {
+    ordomega::testing::FakeUserInterface ui;
+    chain.keep_T_history = true;
+    chain.sweep_threads = threads;
+    chain.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T,
+               sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+    chain.do_mcmc(ui);
+}
+
+class SweepExactness : public ::testing::TestWithParam<Case> {};
+
+TEST_P(SweepExactness, EveryDrawCounterAndOmegaMatchTheLiteralSweep) {
+    const Case& c = GetParam();
+    std::mt19937_64 gen(c.seed);
+    const CatMatrix x = MakeData(c, gen);
+    const StartValues sv = MakeStart(c, gen);
+
+    reference::LiteralMcmcCat lit;
+    lit.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv);
+    lit.do_mcmc();
+
+    for (int32_t threads : {1, 3}) {
+        SCOPED_TRACE("threads = " + std::to_string(threads));
+        mcmc_cat::MCMC_Cat opt;
+        RunOptimised(c, x, sv, threads, opt);
+        ExpectRowsEqual(opt.T, lit.T, "T");
+        ExpectRowsEqual(opt.mu, lit.mu, "mu");
+        ExpectRowsEqual(opt.Lambda, lit.Lambda, "Lambda");
+        ExpectRowsEqual(opt.C, lit.C, "C");
+        ExpectRowsEqual(opt.sgmE, lit.sgmE, "sgmE");
+        ExpectRowsEqual({opt.Rel}, {lit.Rel}, "Rel");
+        EXPECT_EQ(opt.acpt_T, lit.acpt_T);
+        EXPECT_EQ(opt.acpt_mu, lit.acpt_mu);
+        EXPECT_EQ(opt.acpt_Lambda, lit.acpt_Lambda);
+        EXPECT_EQ(opt.acpt_C, lit.acpt_C);
+        EXPECT_EQ(opt.acpt_sgmE, lit.acpt_sgmE);
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(opt.rn->x1[s], lit.rn->x1[s]);
+            EXPECT_EQ(opt.rn->x2[s], lit.rn->x2[s]);
+        }
+    }
+}
+
+// Without the score history the chain keeps the last row and the running
+// sum, which must equal the sum over the full table in row order.
+TEST_P(SweepExactness, RunningScoreSumEqualsTheSumOfTheRows) {
+    const Case& c = GetParam();
+    std::mt19937_64 gen(c.seed);
+    const CatMatrix x = MakeData(c, gen);
+    const StartValues sv = MakeStart(c, gen);
+    reference::LiteralMcmcCat lit;
+    lit.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv);
+    lit.do_mcmc();
+
+    mcmc_cat::MCMC_Cat opt;
+    ordomega::testing::FakeUserInterface ui;
+    opt.sweep_threads = 2;
+    opt.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T, sv.init_mu,
+             sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+    opt.do_mcmc(ui);
+    ASSERT_EQ(opt.T.size(), 2u);
+    for (int32_t j = 0; j < c.M; ++j) {
+        double sum = 0.0;
+        for (int32_t r = 1; r <= c.NSimu; ++r) sum += lit.T[r][j];
+        ASSERT_TRUE(SameBits(opt.T_sum[j], sum)) << "person " << j;
+        ASSERT_TRUE(SameBits(opt.T[1][j], lit.T[c.NSimu][j])) << "person " << j;
+        ASSERT_TRUE(SameBits(opt.T[0][j], lit.T[0][j])) << "person " << j;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SmallInputs, SweepExactness,
+    ::testing::Values(Case{"K2", 2, 37, 4, 0, 120, false, 11}, Case{"K3", 3, 41, 5, 2, 120, false, 12},
+                      Case{"K5", 5, 53, 6, 0, 150, false, 13}, Case{"K5_empty_middle", 5, 29, 3, 1, 150, false, 15},
+                      Case{"K7", 7, 60, 7, 3, 120, false, 14}, Case{"K7_extreme", 7, 23, 4, 1, 200, true, 16},
+                      Case{"K3_extreme", 3, 31, 3, 0, 200, true, 17}, Case{"K5_extreme", 5, 19, 5, 2, 200, true, 18},
+                      Case{"K2_extreme_one_item", 2, 40, 1, 0, 150, true, 19},
+                      Case{"K5_many_persons", 5, 700, 3, 0, 30, false, 20}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// The main stage computes its identical chains once; the results, each
+// chain's counters and each chain's progress texts must be as if all four
+// chains had run their own sweeps.
+TEST(MainStageExactness, IdenticalChainsComputedOnceMatchFourLiteralChains) {
+    const Case c{"main", 5, 45, 4, 0, 300, false, 21};
+    std::mt19937_64 gen(c.seed);
+    const CatMatrix x = MakeData(c, gen);
+    const StartValues sv = MakeStart(c, gen);
+
+    ordomega::testing::FakeUserInterface ui;
+    const mcmc_cat::MainStageResult got =
+        mcmc_cat::RunMainStage(x, c.M, c.N, c.K - 1, sv, {0, 0, 0, 0}, ui, c.NSimu);
+
+    std::array<reference::LiteralMcmcCat, 4> lit;
+    for (auto& ch : lit) {
+        ch.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv);
+        ch.do_mcmc();
+    }
+    for (int32_t i = 0; i < c.N; ++i) {
+        double a = 0.0, b = 0.0, d = 0.0;
+        for (const auto& ch : lit)
+            for (int32_t r = 1; r <= c.NSimu; ++r) {
+                a += ch.mu[r][i];
+                b += ch.Lambda[r][i];
+                d += ch.sgmE[r][i];
+            }
+        EXPECT_TRUE(SameBits(got.meanMu[i], a / (4.0 * c.NSimu)));
+        EXPECT_TRUE(SameBits(got.meanLambda[i], b / (4.0 * c.NSimu)));
+        EXPECT_TRUE(SameBits(got.meanSgmE[i], d / (4.0 * c.NSimu)));
+    }
+    ASSERT_EQ(got.OmegaDraws.size(), 4u * c.NSimu);
+    for (int k = 0; k < 4; ++k)
+        for (int32_t i = 0; i < c.NSimu; ++i)
+            ASSERT_TRUE(SameBits(got.OmegaDraws[k * c.NSimu + i], lit[k].Rel[i + 1]));
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_EQ(got.rates[k].T.size(), static_cast<size_t>(c.M));
+        for (int32_t j = 0; j < c.M; ++j)
+            EXPECT_EQ(got.rates[k].T[j], lit[k].acpt_T[j] / static_cast<double>(c.NSimu));
+    }
+
+    // One window per chain, on four different threads, each with its own
+    // heading and the texts for iterations 0, 100 and 200.
+    const auto windows = ui.Windows();
+    ASSERT_EQ(windows.size(), 4u);
+    std::vector<std::string> seen;
+    for (const auto& w : windows) {
+        EXPECT_TRUE(w.closed);
+        ASSERT_EQ(w.shown.size(), 3u);
+        seen.push_back(w.shown[0].substr(0, 6));
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(w.shown[t].substr(6), ": isimu(Cat) = " + std::to_string(100 * t) + "/300");
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, (std::vector<std::string>{"Main-0", "Main-1", "Main-2", "Main-3"}));
+    for (size_t a = 0; a < windows.size(); ++a)
+        for (size_t b = a + 1; b < windows.size(); ++b) EXPECT_NE(windows[a].thread, windows[b].thread);
+}
+
+}  // namespace
