@@ -1,30 +1,119 @@
 #include "sampler/main_stage.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <string>
 #include <thread>
 
 #include "app/run_error.h"
+#include "sampler/fast_sweep.h"
+#include "sampler/worker_pool.h"
 
 namespace mcmc_cat {
 
 namespace {
 
+// How far chain 0 has come, for the threads that show the progress of the
+// chains that copy its draws.
+struct ProgressRelay {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int32_t reached = -1;  // last iteration at which chain 0 showed progress
+    bool done = false;     // chain 0's do_mcmc has returned (or thrown)
+};
+
+// The body of thread k > 0 when all chains are identical: it shows chain k's
+// progress window with the texts chain k would show, each when chain 0 has
+// come that far, and then takes chain 0's tables, counters and generator
+// state as its own.
+void MirrorChain(MCMC_Cat& leader, MCMC_Cat& chain, ProgressRelay& relay, ordomega::UserInterface& ui) {
+    {
+        std::unique_ptr<ordomega::ProgressWindow> window = ui.OpenProgress();
+        window->SetMsg(chain.header_msg);
+        const std::string tail = "/" + std::to_string(chain.NSimu);
+        for (int32_t it = 0; it < chain.NSimu; it += 100) {
+            {
+                std::unique_lock<std::mutex> lock(relay.mutex);
+                relay.changed.wait(lock, [&] { return relay.reached >= it || relay.done; });
+                if (relay.reached < it) break;  // chain 0 stopped or failed earlier
+            }
+            window->ShowMessage("isimu(Cat) = " + std::to_string(it) + tail);
+            ui.ProcessEvents();
+            if (ui.StopRequested()) break;
+        }
+        std::unique_lock<std::mutex> lock(relay.mutex);
+        relay.changed.wait(lock, [&] { return relay.done; });
+    }
+    chain.T = leader.T;
+    chain.T_sum = leader.T_sum;
+    chain.mu = leader.mu;
+    chain.Lambda = leader.Lambda;
+    chain.C = leader.C;
+    chain.sgmE = leader.sgmE;
+    chain.Rel = leader.Rel;
+    chain.acpt_Lambda = leader.acpt_Lambda;
+    chain.acpt_C = leader.acpt_C;
+    chain.acpt_T = leader.acpt_T;
+    chain.acpt_mu = leader.acpt_mu;
+    chain.acpt_sgmE = leader.acpt_sgmE;
+    *chain.rn = *leader.rn;
+    chain.stopped = leader.stopped;
+}
+
+// True when every chain got the same inputs and the same generator state, so
+// that all of them would compute the same draws.
+bool AllIdentical(const std::array<int32_t, kMainChains>& jumps) {
+    for (int32_t k = 1; k < kMainChains; ++k)
+        if (jumps[k] != jumps[0]) return false;
+    return true;
+}
+
 // Starts one thread per chain in order and joins them in order. A chain's
 // exception is caught on its own thread and handed back here.
-void RunChainsInParallel(std::array<MCMC_Cat, kMainChains>& chains,
+//
+// Identical chains (the designed run) are computed once: thread 0 runs
+// chain 0 with every processor's help, and threads 1 .. 3 show their own
+// chains' progress while it works and then copy its results, which are the
+// results their own sweeps would have given, bit for bit. Independent chains
+// each run their own sweep and share the processors.
+void RunChainsInParallel(std::array<MCMC_Cat, kMainChains>& chains, bool identical,
                          ordomega::UserInterface& ui) {
+    const int32_t processors = AvailableProcessors();
+    ProgressRelay relay;
+    if (identical) {
+        chains[0].sweep_threads = SweepThreadsFor(chains[0].M, chains[0].N, processors);
+        chains[0].on_progress = [&relay](int32_t it) {
+            std::lock_guard<std::mutex> lock(relay.mutex);
+            relay.reached = it;
+            relay.changed.notify_all();
+        };
+    } else {
+        for (MCMC_Cat& chain : chains)
+            chain.sweep_threads = SweepThreadsFor(chain.M, chain.N, std::max(1, processors / kMainChains));
+    }
+    auto leaderDone = [&relay] {
+        std::lock_guard<std::mutex> lock(relay.mutex);
+        relay.done = true;
+        relay.changed.notify_all();
+    };
     std::array<std::exception_ptr, kMainChains> errors{};
     std::array<std::thread, kMainChains> threads;
     std::exception_ptr startError;
     for (int32_t k = 0; k < kMainChains; ++k) {
         try {
-            threads[k] = std::thread([&chains, &errors, &ui, k] {
+            threads[k] = std::thread([&chains, &errors, &ui, &relay, &leaderDone, identical, k] {
                 try {
-                    chains[k].do_mcmc(ui);
+                    if (identical && k > 0) {
+                        MirrorChain(chains[0], chains[k], relay, ui);
+                    } else {
+                        chains[k].do_mcmc(ui);
+                    }
                 } catch (...) {
                     errors[k] = std::current_exception();
                 }
+                if (k == 0) leaderDone();
             });
         } catch (...) {
             // The threads already running are still joined below.
@@ -62,7 +151,7 @@ MainStageResult RunMainStage(const CatMatrix& XCat, int32_t M, int32_t N, int32_
                        sv.init_sgmE, sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C,
                        sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
     }
-    RunChainsInParallel(chains, ui);
+    RunChainsInParallel(chains, AllIdentical(jumps), ui);
 
     MainStageResult result;
     const double pooled = static_cast<double>(kMainChains) * iterations;  // 40000.0
