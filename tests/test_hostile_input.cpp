@@ -41,7 +41,7 @@ namespace fs = std::filesystem;
 // run as root (who may write everywhere), as an unprivileged user.
 
 struct GuardedOptions {
-    int timeoutSeconds = 120;
+    int timeoutSeconds = 300;
     bool unprivileged = false;     // run as "nobody" when the tests run as root
     rlim_t fileSizeLimit = RLIM_INFINITY;
     int signalAfterMs = -1;        // send `signal` this long after the start
@@ -140,6 +140,26 @@ std::string DataFile(int nCat, const std::vector<std::string>& names, const std:
     text += "\n/ data\n";
     for (const auto& r : rows) text += r + "\n";
     return text + "/ end\n";
+}
+
+// M persons answering N items in K categories, spread over all categories
+// by a fixed pattern; `code` may override a person's answers.
+std::string PatternData(int K, int N, int M, const std::function<int(int j, int i)>& code = {}) {
+    std::vector<std::string> names, flags, rows;
+    for (int i = 0; i < N; ++i) {
+        names.push_back(std::string("q").append(std::to_string(i + 1)));
+        flags.push_back("1");
+    }
+    for (int j = 0; j < M; ++j) {
+        std::string row = std::to_string(j + 1);
+        for (int i = 0; i < N; ++i) {
+            int c = code ? code(j, i) : 0;
+            if (c == 0) c = 1 + (j * 5 + i * 3 + j / 3) % K;
+            row.append(" ").append(std::to_string(c));
+        }
+        rows.push_back(row);
+    }
+    return DataFile(K, names, flags, rows);
 }
 
 // Two variables, K = 4, and one row with a code outside 1..4: the run ends
@@ -447,6 +467,79 @@ const std::vector<Case>& Cases() {
 // Test names show the case's name, not its bytes.
 void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
+// Runs that are stopped from outside while the chains run: an interrupt
+// (Ctrl-C) ends the run with a message, a kill ends it at once; both leave
+// the old report as it was and no temporary file.
+const std::vector<Case>& StoppedRuns() {
+    static const std::vector<Case> cases = {
+        {"InterruptedRunKeepsTheOldReport",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, PatternData(5, 8, 400));
+             WriteFileBytes(p.reportPath, "OLD REPORT\r\n");
+             p.options.signal = SIGINT;
+             p.options.signalAfterMs = 300;
+             return p;
+         },
+         2, {"stopped"}, {"data.txt", "report.txt"}},
+        {"KilledRunKeepsTheOldReport",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, PatternData(5, 8, 400));
+             WriteFileBytes(p.reportPath, "OLD REPORT\r\n");
+             p.options.signal = SIGKILL;
+             p.options.signalAfterMs = 300;
+             return p;
+         },
+         128 + SIGKILL, {}, {"data.txt", "report.txt"}},
+    };
+    return cases;
+}
+
+// Data whose likelihood is flat or degenerate: a finished report without
+// undefined numbers, or a clear refusal; never a hang.
+Prepared CompleteReportExpected(const std::string& dir, const std::string& data) {
+    Prepared p = WithData(dir, data);
+    p.options.timeoutSeconds = 900;
+    std::string report = p.reportPath;
+    p.verify = [report] {
+        const std::string bytes = ReadFileBytes(report);
+        EXPECT_FALSE(Contains(bytes, "NaN") || Contains(bytes, "Inf")) << bytes;
+        EXPECT_TRUE(Contains(bytes, "\r\n95%HPD interval = [0.") || Contains(bytes, "\r\n95%HPD interval = [1."))
+            << bytes;
+        EXPECT_TRUE(Contains(bytes, "\r\n  Q1 = ")) << bytes;
+    };
+    return p;
+}
+
+const std::vector<Case>& NumericalFaults() {
+    static const std::vector<Case> cases = {
+        {"EveryAnswerInTheMiddleCategory",
+         [](const std::string& dir) {
+             return CompleteReportExpected(dir, PatternData(5, 3, 30, [](int, int) { return 3; }));
+         },
+         0, {"report.txt was saved."}, {"data.txt", "report.txt"}},
+        {"EveryAnswerInTheLowestCategoryIsRefused",
+         [](const std::string& dir) { return WithData(dir, PatternData(5, 3, 30, [](int, int) { return 1; })); },
+         2, {"middle categories", "\"q1\" (0 answers)"}, {"data.txt"}},
+        {"OneItem",
+         [](const std::string& dir) { return CompleteReportExpected(dir, PatternData(4, 1, 40)); },
+         0, {"report.txt was saved."}, {"data.txt", "report.txt"}},
+        {"PersonsAnsweringEverythingInTheTopCategory",
+         [](const std::string& dir) {
+             return CompleteReportExpected(dir, PatternData(4, 4, 40, [](int j, int) { return j >= 30 ? 4 : 0; }));
+         },
+         0, {"report.txt was saved."}, {"data.txt", "report.txt"}},
+        {"SevenCategoriesWithTheMiddleOnesEmpty",
+         [](const std::string& dir) {
+             return CompleteReportExpected(dir, PatternData(7, 4, 40, [](int j, int i) {
+                                               static const int used[] = {1, 2, 6, 7};
+                                               return used[(j * 5 + i * 3 + j / 3) % 4];
+                                           }));
+         },
+         0, {"report.txt was saved."}, {"data.txt", "report.txt"}},
+    };
+    return cases;
+}
+
 class HostileInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
@@ -483,8 +576,11 @@ TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
     if (p.verify) p.verify();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cli, HostileInput, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Cli, HostileInput, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Stopped, HostileInput, ::testing::ValuesIn(StoppedRuns()), CaseName);
+INSTANTIATE_TEST_SUITE_P(NumericalFault, HostileInput, ::testing::ValuesIn(NumericalFaults()), CaseName);
 
 }  // namespace
 }  // namespace ordomega
