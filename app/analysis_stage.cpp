@@ -22,6 +22,11 @@ bool AllFinite(const std::vector<double>& v) {
 std::unique_ptr<ProgressWindow> RunStages(const CategoryData& data, ReportWriter& report,
                                           UserInterface& ui, const AnalysisOptions& options,
                                           AnalysisStageResult& r) {
+    r.M = data.M;
+    r.N = data.N;
+    r.nCat = data.nCat;
+    r.selNames = data.selNames;
+    r.mainChainJumps = options.mainChainJumps;
     // Tuning on this thread, then the four main chains on their threads.
     r.tuning = mcmc_cat::TuneProposalScales(data.XCat, data.M, data.N, data.NBndry,
                                             mcmc_cat::MakeStartValues(data.M, data.N, data.NBndry),

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/category_data.h"
@@ -18,6 +19,9 @@ namespace ordomega {
 
 // What the stages computed, for front ends that show more than the report.
 struct AnalysisStageResult {
+    int32_t M = 0, N = 0, nCat = 0;     // persons, selected items, categories
+    std::vector<std::string> selNames;  // the selected items' names
+    std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{};  // as used
     mcmc_cat::TuningResult tuning;      // passes, tuned start values, last rates
     mcmc_cat::MainStageResult main;     // pooled means, omega traces, rates
     std::vector<double> sortedOmega;    // the 40000 pooled draws, ascending

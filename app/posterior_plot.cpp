@@ -356,6 +356,27 @@ std::string PosteriorPlotSvg(const PosteriorPlotData& d) {
     return svg.out;
 }
 
+PosteriorPlotData PlotDataOf(const AnalysisStageResult& r, const std::string& dataName, bool independentChains) {
+    PosteriorPlotData d;
+    d.dataName = dataName;
+    d.gridStart = r.summary.grid_start;
+    d.gridEnd = r.summary.grid_end;
+    d.density = r.density;
+    d.hpdLower = r.summary.hpd_lower;
+    d.hpdUpper = r.summary.hpd_upper;
+    d.tailLower = r.summary.tail_lower;
+    d.tailUpper = r.summary.tail_upper;
+    d.mean = r.summary.mean;
+    d.mode = r.mode.mode;
+    d.median = r.summary.median;
+    d.independentChains = independentChains;
+    if (independentChains)
+        d.traces.assign(r.main.omegaTraces.begin(), r.main.omegaTraces.end());
+    else
+        d.traces.push_back(r.main.omegaTraces[0]);
+    return d;
+}
+
 void WritePosteriorPlot(const std::string& path, const PosteriorPlotData& data) {
     WriteWholeFile(path, PosteriorPlotSvg(data), "plot");
 }

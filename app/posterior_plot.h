@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/analysis_stage.h"
+
 namespace ordomega {
 
 struct PosteriorPlotData {
@@ -22,6 +24,10 @@ struct PosteriorPlotData {
     std::vector<std::vector<double>> traces;
     bool independentChains = false;  // only changes the wording
 };
+
+// The plot's data from a finished run: chain 0's trace, or all four with
+// independent chains (identical chains would only hide each other).
+PosteriorPlotData PlotDataOf(const AnalysisStageResult& result, const std::string& dataName, bool independentChains);
 
 // The SVG document (UTF-8). Non-finite density values leave gaps in the
 // curve; a density without any finite value is replaced by a note.

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 #include "app/run_error.h"
 
 namespace ordomega {
@@ -116,6 +118,23 @@ std::string Sha256HexOfFile(const std::string& path) {
     std::size_t got;
     while ((got = std::fread(buf, 1, sizeof buf, f.get())) > 0) h.Update(buf, got);
     if (std::ferror(f.get())) throw RunError("Cannot read the data file " + path + " to compute its checksum.");
+    return Hex(h.Final());
+}
+
+std::string Sha256HexOfDescriptor(int fd, const std::string& path) {
+    Sha256 h;
+    char buf[65536];
+    off_t offset = 0;
+    for (;;) {
+        const ssize_t got = ::pread(fd, buf, sizeof buf, offset);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw RunError("Cannot read the data file " + path + " to compute its checksum: " + std::strerror(errno));
+        }
+        if (got == 0) break;
+        h.Update(buf, static_cast<std::size_t>(got));
+        offset += got;
+    }
     return Hex(h.Final());
 }
 
