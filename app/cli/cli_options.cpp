@@ -18,6 +18,22 @@ const std::vector<OptionSpec>& Options() {
         {"--help", nullptr, "show this help and exit", [](CliOptions& o, const std::string&) { o.help = true; }},
         {"--version", nullptr, "show the program's version and exit",
          [](CliOptions& o, const std::string&) { o.version = true; }},
+        {"--independent-chains", nullptr,
+         "run the four main chains from independent random streams\n"
+         "                        (chain k jumped ahead k x 2^100 steps) and also report\n"
+         "                        R-hat and the bulk and tail effective sample sizes of\n"
+         "                        omega; the report keeps its format, but its numbers\n"
+         "                        differ from those of a default run",
+         [](CliOptions& o, const std::string&) {
+             o.independentChains = true;
+             o.analysis.mainChainJumps = {0, 1, 2, 3};
+         }},
+        {"--json", "FILE", "also write a machine-readable summary (JSON) to FILE",
+         [](CliOptions& o, const std::string& v) { o.jsonPath = v; }},
+        {"--plot", "FILE",
+         "also draw the posterior density and the trace of omega\n"
+         "                        as an SVG picture to FILE",
+         [](CliOptions& o, const std::string& v) { o.plotPath = v; }},
     };
     return options;
 }
@@ -27,6 +43,23 @@ const OptionSpec* FindOption(const std::string& name) {
         if (name == spec.name) return &spec;
     }
     return nullptr;
+}
+
+bool EndsWithIgnoringCase(const std::string& s, const std::string& suffix) {
+    if (s.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char c = s[s.size() - suffix.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != suffix[i]) return false;
+    }
+    return true;
+}
+
+// A picture format the program cannot write is refused before the long
+// analysis starts.
+void CheckOutputNames(const CliOptions& o) {
+    for (const char* ext : {".png", ".jpg", ".jpeg", ".pdf"})
+        if (EndsWithIgnoringCase(o.plotPath, ext))
+            throw UsageError("--plot writes an SVG picture; give a file name ending in .svg, not " + o.plotPath);
 }
 
 }  // namespace
@@ -62,6 +95,8 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
         } else if (equals != std::string::npos) {
             throw UsageError("option " + name + " takes no value");
         }
+        if (spec->valueName != nullptr && value.empty())
+            throw UsageError("option " + name + " needs a non-empty value (" + spec->valueName + ")");
         spec->apply(options, value);
     }
     if (options.help || options.version) return options;
@@ -71,6 +106,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     }
     options.dataPath = files[0];
     options.reportPath = files[1];
+    CheckOutputNames(options);
     return options;
 }
 
@@ -80,7 +116,9 @@ std::string HelpText() {
         "\n"
         "Estimates the reliability coefficient omega of a test answered in ordered\n"
         "categories and writes the report (Shift_JIS text) to REPORT_FILE. An existing\n"
-        "REPORT_FILE is replaced only when the report is complete.\n"
+        "REPORT_FILE is replaced only when the report is complete. After a complete\n"
+        "run, convergence diagnostics of omega go to standard error; --json and --plot\n"
+        "files are written only then.\n"
         "\n"
         "Options:\n";
     for (const auto& spec : Options()) {

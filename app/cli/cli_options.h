@@ -16,6 +16,11 @@ struct CliOptions {
     std::string dataPath;
     std::string reportPath;
     AnalysisOptions analysis;
+    // Main chain k starts from its generator jumped ahead k times, so the
+    // four chains are independent and can be compared with R-hat.
+    bool independentChains = false;
+    std::string jsonPath;  // --json: machine-readable summary; empty: none
+    std::string plotPath;  // --plot: SVG picture of the posterior; empty: none
 };
 
 // A command line that cannot be used; the message says why.

@@ -9,8 +9,13 @@
 
 #include "app/cli/cli_options.h"
 #include "app/cli/console_user_interface.h"
+#include "app/cli/output_targets.h"
+#include "app/json_summary.h"
+#include "app/posterior_plot.h"
+#include "app/run_diagnostics.h"
 #include "app/run_analysis.h"
 #include "app/run_error.h"
+#include "app/sha256.h"
 #include "app/version.h"
 
 namespace {
@@ -23,6 +28,33 @@ int Fail(const std::string& message) {
     std::fflush(stdout);
     std::fprintf(stderr, "ordomega-cli: %s\n", message.c_str());
     return kExitFailure;
+}
+
+// After a saved report: the diagnostics on standard error, then the extra
+// outputs that were asked for. A failure here still fails the run (exit 2),
+// and the message says that the report itself was saved.
+void FinishRun(const ordomega::cli::CliOptions& options, const std::string& dataSha256,
+               const ordomega::AnalysisStageResult& result) {
+    using namespace ordomega;
+    const RunDiagnostics diagnostics = DiagnoseRun(result, options.independentChains);
+    std::fflush(stdout);
+    std::fputs(DiagnosticsText(diagnostics).c_str(), stderr);
+    try {
+        if (!options.jsonPath.empty()) {
+            SummaryContext context;
+            context.dataPath = options.dataPath;
+            context.dataSha256 = dataSha256;
+            context.reportPath = options.reportPath;
+            context.jsonPath = options.jsonPath;
+            context.plotPath = options.plotPath;
+            context.independentChains = options.independentChains;
+            WriteJsonSummary(options.jsonPath, context, result, diagnostics);
+        }
+        if (!options.plotPath.empty())
+            WritePosteriorPlot(options.plotPath, PlotDataOf(result, options.dataPath, options.independentChains));
+    } catch (const RunError& e) {
+        throw RunError(std::string(e.what()) + " (the report " + options.reportPath + " was saved)");
+    }
 }
 
 }  // namespace
@@ -44,8 +76,17 @@ int main(int argc, char** argv) {
         }
         cli::ConsoleUserInterface ui;
         DataFile data = OpenDataFile(options.dataPath);
-        const RunOutcome outcome = RunAnalysis(data, options.reportPath, ui, options.analysis);
-        return outcome == RunOutcome::Saved ? kExitSaved : kExitInvalidData;
+        cli::CheckOutputTargets(options, data);
+        // The digest is taken from the open file that the run reads.
+        const std::string dataSha256 =
+            options.jsonPath.empty() ? std::string() : Sha256HexOfDescriptor(data.Descriptor(), options.dataPath);
+        AnalysisStageResult result;
+        AnalysisOptions analysis = options.analysis;
+        analysis.result = &result;
+        const RunOutcome outcome = RunAnalysis(data, options.reportPath, ui, analysis);
+        if (outcome != RunOutcome::Saved) return kExitInvalidData;
+        FinishRun(options, dataSha256, result);
+        return kExitSaved;
     } catch (const cli::UsageError& e) {
         return Fail(std::string(e.what()) + " (usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE; see --help)");
     } catch (const RunCancelled& e) {
