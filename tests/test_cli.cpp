@@ -39,7 +39,10 @@ TEST(Cli, ACompleteReportExitsWithZeroAndSaysSavedOnly) {
     const auto r = RunCli({TestDataPath("golden_k3.txt"), report});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, report + " was saved.\n");
-    EXPECT_EQ(r.err, "");  // no progress when standard error is no terminal
+    // Only the convergence diagnostics: no progress when standard error is no
+    // terminal.
+    EXPECT_EQ(r.err.rfind("Convergence diagnostics (not part of the report):\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("isimu"), std::string::npos) << r.err;
 }
 
 TEST(Cli, InvalidDataSavesTheRowsAndExitsWithOne) {
