@@ -62,6 +62,37 @@ void MirrorChain(MCMC_Cat& leader, MCMC_Cat& chain, ProgressRelay& relay, ordome
     chain.stopped = leader.stopped;
 }
 
+// The user interface of chain 0 when it computes for all four chains: if its
+// own progress window cannot be opened, chain 0 still fails as it would on
+// its own, but only after it has computed the draws that chains 1 .. 3 take.
+class LeaderInterface : public ordomega::UserInterface {
+public:
+    explicit LeaderInterface(ordomega::UserInterface& ui) : ui_(ui) {}
+    std::unique_ptr<ordomega::ProgressWindow> OpenProgress() override {
+        try {
+            return ui_.OpenProgress();
+        } catch (...) {
+            windowError_ = std::current_exception();
+            return std::make_unique<NoWindow>();
+        }
+    }
+    void ProcessEvents() override { ui_.ProcessEvents(); }
+    void ShowMessageBox(const std::string& text) override { ui_.ShowMessageBox(text); }
+    void ShowWarningBox(const std::string& text) override { ui_.ShowWarningBox(text); }
+    bool StopRequested() const override { return ui_.StopRequested(); }
+    void RethrowWindowError() const {
+        if (windowError_) std::rethrow_exception(windowError_);
+    }
+
+private:
+    struct NoWindow : ordomega::ProgressWindow {
+        void SetMsg(const std::string&) override {}
+        void ShowMessage(const std::string&) override {}
+    };
+    ordomega::UserInterface& ui_;
+    std::exception_ptr windowError_;
+};
+
 // True when every chain got the same inputs and the same generator state, so
 // that all of them would compute the same draws.
 bool AllIdentical(const std::array<int32_t, kMainChains>& jumps) {
@@ -107,6 +138,11 @@ void RunChainsInParallel(std::array<MCMC_Cat, kMainChains>& chains, bool identic
                 try {
                     if (identical && k > 0) {
                         MirrorChain(chains[0], chains[k], relay, ui);
+                    } else if (identical) {
+                        LeaderInterface leaderUi(ui);
+                        chains[k].do_mcmc(leaderUi);
+                        leaderDone();
+                        leaderUi.RethrowWindowError();
                     } else {
                         chains[k].do_mcmc(ui);
                     }
