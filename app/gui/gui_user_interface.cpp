@@ -1,0 +1,101 @@
+#include "app/gui/gui_user_interface.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+
+#include "app/gui/disp_message.h"
+
+namespace ordomega {
+
+namespace {
+
+// The core's handle on one DispMessage window, which lives on the GUI thread.
+// Texts from another thread are queued to the window in order; the GUI
+// thread's event loop repaints it. Destroying the handle closes the window
+// after the texts queued before.
+class MarshalledProgressWindow : public ProgressWindow {
+public:
+    MarshalledProgressWindow(GuiUserInterface& ui, DispMessage* window) : ui_(ui), window_(window) {}
+
+    ~MarshalledProgressWindow() override {
+        QPointer<DispMessage> window = window_;
+        auto release = [window] { delete window.data(); };
+        if (ui_.OnGuiThread())
+            release();
+        else
+            ui_.PostToGuiThread(release);
+    }
+
+    void SetMsg(const std::string& str) override {
+        QPointer<DispMessage> window = window_;
+        const QString text = QString::fromStdString(str);
+        if (ui_.OnGuiThread()) {
+            if (window) window->SetMsg(text);
+            return;
+        }
+        ui_.PostToGuiThread([window, text] {
+            if (window) window->SetMsg(text);
+        });
+    }
+
+    void ShowMessage(const std::string& s) override {
+        QPointer<DispMessage> window = window_;
+        const QString text = QString::fromStdString(s);
+        if (ui_.OnGuiThread()) {
+            if (window) window->ShowMessage(text);
+            return;
+        }
+        // The calling thread has no windows of its own, so it has no events
+        // to process; the GUI thread's loop shows the text.
+        ui_.PostToGuiThread([window, text] {
+            if (window) window->Display(text);
+        });
+    }
+
+private:
+    GuiUserInterface& ui_;
+    QPointer<DispMessage> window_;
+};
+
+}  // namespace
+
+GuiUserInterface::GuiUserInterface(Dialogs& dialogs, QObject* parent)
+    : QObject(parent), dialogs_(dialogs) {}
+
+bool GuiUserInterface::OnGuiThread() const { return QThread::currentThread() == thread(); }
+
+void GuiUserInterface::RunOnGuiThread(const std::function<void()>& task) {
+    if (OnGuiThread()) {
+        task();
+        return;
+    }
+    QMetaObject::invokeMethod(this, [&task] { task(); }, Qt::BlockingQueuedConnection);
+}
+
+void GuiUserInterface::PostToGuiThread(std::function<void()> task) {
+    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
+}
+
+std::unique_ptr<ProgressWindow> GuiUserInterface::OpenProgress() {
+    DispMessage* window = nullptr;
+    // The window is shown before the caller goes on, so its load event has
+    // emptied the prefix before the caller's SetMsg arrives.
+    RunOnGuiThread([&window] {
+        window = new DispMessage();
+        window->setAttribute(Qt::WA_DeleteOnClose, false);
+        window->show();
+    });
+    opened_.fetch_add(1);
+    return std::make_unique<MarshalledProgressWindow>(*this, window);
+}
+
+void GuiUserInterface::ProcessEvents() {
+    if (OnGuiThread()) QCoreApplication::processEvents();
+}
+
+void GuiUserInterface::ShowMessageBox(const std::string& text) {
+    RunOnGuiThread([this, &text] { dialogs_.ShowMessageBox(text); });
+}
+
+}  // namespace ordomega
