@@ -26,6 +26,30 @@ std::string Significant(double v) {
     return std::string(buf, r.ptr);
 }
 
+// prefix + text, broken at blanks into lines of at most 79 characters; the
+// lines after the first start with indent.
+std::string Wrapped(const std::string& prefix, const std::string& text, const std::string& indent) {
+    constexpr std::size_t kWidth = 79;
+    std::string out, line = prefix;
+    std::size_t pos = 0;
+    bool lineHasWord = false;
+    while (pos < text.size()) {
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(pos, end - pos);
+        if (lineHasWord && line.size() + 1 + word.size() > kWidth) {
+            out += line + "\n";
+            line = indent;
+            lineHasWord = false;
+        }
+        if (lineHasWord) line += ' ';
+        line += word;
+        lineHasWord = true;
+        pos = end + 1;
+    }
+    return out + line + "\n";
+}
+
 RateGroupSummary Summarise(std::string key, std::string label, std::vector<double> rates) {
     RateGroupSummary g{std::move(key), std::move(label), static_cast<int32_t>(rates.size()), 0.0, 0.0, 0.0};
     if (rates.empty()) return g;
@@ -65,7 +89,9 @@ RunDiagnostics DiagnoseRun(const AnalysisStageResult& result, bool independentCh
     d.ess = convergence::EffectiveSampleSize(chain0);
     d.mcse = convergence::McseMean(chain0);
 
-    if (!(d.ess >= kMinEffectiveSampleSize)) {
+    // With identical chains the report's draws hold just chain 0's
+    // information; with independent chains the pooled figures below count.
+    if (!independentChains && !(d.ess >= kMinEffectiveSampleSize)) {
         d.warnings.push_back("The effective sample size of omega in main chain 0 is " + Fixed(d.ess, 0) +
                              ", below " + Fixed(kMinEffectiveSampleSize, 0) +
                              ": its draws are strongly autocorrelated, so the report's figures are less "
@@ -103,20 +129,26 @@ std::string DiagnosticsText(const RunDiagnostics& d) {
         else
             s += left + " " + Fixed(g.lowest, 3) + " / " + Fixed(g.median, 3) + " / " + Fixed(g.highest, 3) + "\n";
     }
-    s += "  omega in main chain 0 (" + std::to_string(d.chainDraws) + " draws): effective sample size " +
-         Fixed(d.ess, 0) + ", Monte Carlo standard error of the mean " + Significant(d.mcse) + "\n";
+    s += Wrapped("  ",
+                 "omega in main chain 0 (" + std::to_string(d.chainDraws) + " draws): effective sample size " +
+                     Fixed(d.ess, 0) + ", Monte Carlo standard error of the mean " + Significant(d.mcse),
+                 "    ");
     if (d.multi) {
-        s += "  omega over the 4 independent main chains: R-hat " + Fixed(d.multi->rhat, 4) +
-             " (rank-normalised, split), bulk effective sample size " + Fixed(d.multi->bulk_ess, 0) +
-             ", tail effective sample size " + Fixed(d.multi->tail_ess, 0) + "\n";
+        s += Wrapped("  ",
+                     "omega over the 4 independent main chains: R-hat " + Fixed(d.multi->rhat, 4) +
+                         " (rank-normalised, split), bulk effective sample size " + Fixed(d.multi->bulk_ess, 0) +
+                         ", tail effective sample size " + Fixed(d.multi->tail_ess, 0),
+                     "    ");
     } else {
-        s += "  note: the four main chains start from the same generator state and are identical, so the\n"
-             "  report's 40000 pooled draws hold no more information than these " +
-             std::to_string(d.chainDraws) +
-             " and say nothing about\n"
-             "  agreement between chains. Run with --independent-chains to check convergence.\n";
+        s += Wrapped("  note: ",
+                     "the four main chains start from the same generator state and are identical, so the "
+                     "report's 40000 pooled draws hold no more information than these " +
+                         std::to_string(d.chainDraws) +
+                         " and say nothing about agreement between chains. Run with --independent-chains "
+                         "to check convergence.",
+                     "    ");
     }
-    for (const auto& w : d.warnings) s += "warning: " + w + "\n";
+    for (const auto& w : d.warnings) s += Wrapped("warning: ", w, "  ");
     return s;
 }
 

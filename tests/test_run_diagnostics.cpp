@@ -87,6 +87,12 @@ TEST(RunDiagnostics, DefaultRunTellsTheChainsAreIdenticalAndWarnsOnlyForLowEss) 
     ASSERT_EQ(poor.warnings.size(), 1u);
     EXPECT_NE(poor.warnings[0].find("below 400"), std::string::npos);
     EXPECT_NE(DiagnosticsText(poor).find("warning: The effective sample size"), std::string::npos);
+
+    // With four independent such chains the pooled draws hold about four
+    // times as much, and only the pooled figures are judged.
+    const RunDiagnostics pooled = DiagnoseRun(FakeResult(0.97, 0.0), true);
+    EXPECT_GT(pooled.multi->bulk_ess, 400.0);
+    EXPECT_TRUE(pooled.warnings.empty()) << pooled.warnings.front();
 }
 
 TEST(RunDiagnostics, IndependentChainsAddRhatAndWarnWhenTheyDisagree) {
