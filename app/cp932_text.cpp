@@ -59,6 +59,12 @@ Cp932Decoder::Cp932Decoder() : cd_(OpenConverter("UTF-8", "CP932")) {}
 Cp932Decoder::~Cp932Decoder() { iconv_close(cd_); }
 
 std::optional<std::string> Cp932Decoder::Decode(std::string_view bytes) {
+    // Bytes below 0x80 are the same characters in CP932 and UTF-8 (0x5C is
+    // the backslash and 0x7E the tilde in glibc's CP932), so a line of them
+    // needs no conversion; most data rows are such lines.
+    bool ascii = true;
+    for (char c : bytes) ascii &= static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return std::string(bytes);
     iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
     // A CP932 character of one or two bytes gives at most three UTF-8 bytes.
     std::string out(bytes.size() * 3 + 4, '\0');

@@ -18,6 +18,13 @@ TEST(Cp932Text, DecodesValidTextAndRefusesInvalidBytes) {
         EXPECT_FALSE(decoder.Decode(bad).has_value()) << bad;
     }
     EXPECT_EQ(decoder.Decode("ok"), "ok");  // usable again after a failure
+    // Plain ASCII lines skip the converter: every such byte must come out as
+    // the converter gives it (the ideographic space forces the converter).
+    for (int b = 1; b < 0x80; ++b) {
+        const std::string c(1, static_cast<char>(b));
+        EXPECT_EQ(decoder.Decode(c), c);
+        EXPECT_EQ(decoder.Decode(c + "\x81\x40"), c + "\xE3\x80\x80") << b;
+    }
 }
 
 TEST(Cp932Text, EncodesWithAVisibleReplacement) {

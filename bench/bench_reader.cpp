@@ -1,0 +1,55 @@
+// Reading data files: both passes, decoding, tokens and integers, with the
+// report's category lines going to memory.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "app/category_data_reader.h"
+#include "app/report_writer.h"
+
+namespace {
+
+// A data file of M persons and N items with five categories, in /tmp.
+std::string MakeDataFile(int M, int N) {
+    std::string path = "/tmp/ordomega-bench-reader-" + std::to_string(::getpid()) + "-" + std::to_string(M) + "x" +
+                       std::to_string(N) + ".txt";
+    std::ofstream out(path, std::ios::binary);
+    out << "\x83\x66\x81\x5b\x83\x5e benchmark\r\n/\r\n5\r\n/\r\n" << N << "\r\nID";
+    for (int i = 0; i < N; ++i) out << " item" << i + 1;
+    out << "\r\n/\r\n";
+    for (int i = 0; i < N; ++i) out << "1 ";
+    out << "\r\n/\r\n";
+    std::mt19937 random(7);
+    for (int j = 0; j < M; ++j) {
+        out << 1000 + j;
+        for (int i = 0; i < N; ++i) out << ' ' << 1 + random() % 5;
+        out << "\r\n";
+    }
+    out << "/\r\n";
+    return path;
+}
+
+void BM_ReadCategoryData(benchmark::State& state) {
+    const int M = static_cast<int>(state.range(0));
+    const int N = static_cast<int>(state.range(1));
+    const std::string path = MakeDataFile(M, N);
+    for (auto _ : state) {
+        ordomega::StringReportSink sink;
+        ordomega::ReportWriter writer(sink);
+        ordomega::DataFile file = ordomega::OpenDataFile(path);
+        auto data = ordomega::ReadCategoryData(file, writer);
+        benchmark::DoNotOptimize(data);
+    }
+    state.SetItemsProcessed(state.iterations() * M * N);
+    std::remove(path.c_str());
+}
+BENCHMARK(BM_ReadCategoryData)->Args({250, 7})->Args({10000, 10})->Args({100000, 50})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
