@@ -5,33 +5,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "app/cp932_text.h"
+
 namespace ordomega {
-
-namespace {
-
-// Length of the valid UTF-8 sequence at s[i], or 0 when it is not valid
-// (overlong forms, surrogates and values above U+10FFFF are not).
-std::size_t Utf8SequenceLength(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    const unsigned char c = b(i);
-    std::size_t len;
-    uint32_t cp;
-    if (c < 0x80) return 1;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-    else return 0;
-    if (i + len > s.size()) return 0;
-    for (std::size_t k = 1; k < len; ++k) {
-        if ((b(i + k) & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (b(i + k) & 0x3F);
-    }
-    if ((len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) || cp > 0x10FFFF) return 0;
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;
-    return len;
-}
-
-}  // namespace
 
 std::string JsonQuote(std::string_view s) {
     static const char kHex[] = "0123456789abcdef";
@@ -53,7 +29,7 @@ std::string JsonQuote(std::string_view s) {
             ++i;
             continue;
         }
-        const std::size_t len = Utf8SequenceLength(s, i);
+        const std::size_t len = Utf8CharLength(s.substr(i));
         if (len == 0) {
             out += "\xEF\xBF\xBD";  // U+FFFD for one invalid byte
             ++i;

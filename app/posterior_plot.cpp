@@ -8,6 +8,7 @@
 #include <limits>
 #include <string_view>
 
+#include "app/cp932_text.h"
 #include "app/whole_file_output.h"
 
 namespace ordomega {
@@ -53,19 +54,33 @@ std::string Fixed(double v, int decimals) {
 // Coordinates with two decimals: far finer than a pixel, and short.
 std::string C(double v) { return Fixed(v, 2); }
 
+// XML text in UTF-8: markup characters as references, control characters
+// (not allowed in XML 1.0) as blanks, bytes that are not UTF-8 as U+FFFD.
 std::string Escape(std::string_view s) {
     std::string out;
-    for (char c : s) {
+    for (std::size_t i = 0; i < s.size();) {
+        const char c = s[i];
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            case '\'': out += "&apos;"; break;
-            default:
-                // Control characters are not allowed in XML 1.0 text.
-                if (static_cast<unsigned char>(c) < 0x20 && c != '\t') out += ' ';
-                else out += c;
+            case '&': out += "&amp;"; ++i; continue;
+            case '<': out += "&lt;"; ++i; continue;
+            case '>': out += "&gt;"; ++i; continue;
+            case '"': out += "&quot;"; ++i; continue;
+            case '\'': out += "&apos;"; ++i; continue;
+            default: break;
+        }
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) {
+            out += c == '\t' ? '\t' : ' ';
+            ++i;
+            continue;
+        }
+        const std::size_t len = Utf8CharLength(s.substr(i));
+        if (len == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+        } else {
+            out.append(s, i, len);
+            i += len;
         }
     }
     return out;

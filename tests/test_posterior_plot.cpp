@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "app/cp932_text.h"
 #include "app/posterior_plot.h"
 #include "app/run_error.h"
 #include "support/xml_check.h"
@@ -125,6 +126,15 @@ TEST(PosteriorPlot, UndefinedDensityGivesANoteInsteadOfACurve) {
     EXPECT_NE(AllText(els).find("could not be computed"), std::string::npos);
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     EXPECT_EQ(svg.find("inf"), std::string::npos);
+}
+
+TEST(PosteriorPlot, ANameThatIsNotUtf8StillGivesValidText) {
+    PosteriorPlotData d = Sample(1);
+    d.dataName = "data\xff\x01/\x82\xa0.txt";  // stray bytes and a control character
+    const std::string svg = ordomega::PosteriorPlotSvg(d);
+    EXPECT_TRUE(ordomega::IsValidUtf8(svg));
+    EXPECT_NE(AllText(testxml::ParseWellFormed(svg)).find("data\xEF\xBF\xBD /\xEF\xBF\xBD\xEF\xBF\xBD.txt"),
+              std::string::npos);
 }
 
 TEST(PosteriorPlot, GapsInTheDensityBreakTheCurve) {
