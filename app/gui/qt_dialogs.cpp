@@ -8,6 +8,10 @@ namespace ordomega {
 
 namespace {
 
+// Qt puts the program's name into a title bar that would be empty; a single
+// space keeps the message boxes' title bars blank.
+const QString kBlankTitle = QStringLiteral(" ");
+
 std::optional<std::string> RunFileDialog(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
@@ -60,14 +64,14 @@ std::optional<std::string> QtDialogs::ChooseReportFile() {
 }
 
 void QtDialogs::ShowMessageBox(const std::string& text) {
-    QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::NoIcon, kBlankTitle, QString::fromStdString(text), QMessageBox::Ok,
                     owner_);
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
 bool QtDialogs::ConfirmStopAnalysis() {
-    QMessageBox box(QMessageBox::Question, QString(),
+    QMessageBox box(QMessageBox::Question, kBlankTitle,
                     QStringLiteral("The analysis is still running. Stop it and close the program?\n"
                                    "No report will be completed."),
                     QMessageBox::Yes | QMessageBox::No, owner_);

@@ -270,6 +270,26 @@ TEST_F(MainWindow, ClosingDuringARunAsksStopsTheChainsAndSaysNoReportWasComplete
     EXPECT_TRUE(ExistingProgressWindows().empty());
 }
 
+TEST_F(MainWindow, StoppingTheRealAnalysisKeepsTheOldReportAndLeavesNoFileBehind) {
+    Make();
+    const std::string data = std::string(ORDOMEGA_SOURCE_DIR) + "/examples/example_data.txt";
+    const std::string report = dir.Write("report.txt", "an older report\r\n");
+    dialogs->dataFiles = {data};
+    dialogs->reportFiles = {report};
+    dialogs->stopAnswers = {true};
+    ClickGo();
+    ASSERT_TRUE(QTest::qWaitFor([] { return !ExistingProgressWindows().empty(); }, 60000));
+    form->close();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return spyEnded->count() > 0; }, 10000))
+        << "the run did not stop promptly";
+    EXPECT_EQ(dialogs->calls, (std::vector<std::string>{"open", "save", "stop?", RunCancelled().what()}));
+    EXPECT_EQ(spyClosed->count(), 1);
+    EXPECT_EQ(ReadFileBytes(report), "an older report\r\n");
+    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"report.txt"});
+    QTest::qWait(0);
+    EXPECT_TRUE(ExistingProgressWindows().empty());
+}
+
 TEST_F(MainWindow, RunEndingWhileTheStopQuestionIsOpenStillEndsNormally) {
     std::atomic<bool> release{false};
     Make([&release](DataFile&, const std::string& report, UserInterface& ui) {

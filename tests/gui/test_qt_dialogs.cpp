@@ -116,7 +116,7 @@ TEST(QtDialogs, MessageBoxHasTheTextAnEmptyTitleAndOneOkButton) {
         box.button(QMessageBox::Ok)->click();
     });
     dialogs.ShowMessageBox("/data/result.txt was saved.");
-    EXPECT_EQ(title, QString());
+    EXPECT_TRUE(title.trimmed().isEmpty()) << title.toStdString();
     EXPECT_EQ(text, QStringLiteral("/data/result.txt was saved."));
     EXPECT_EQ(buttons, 1);
 }
