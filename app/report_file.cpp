@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <random>
+#include <utility>
 
 #include "app/run_error.h"
 #include "app/system_error_text.h"
@@ -32,7 +33,7 @@ std::string BaseNameOf(const std::string& path) {
 
 // Follows symbolic links at the last component until a non-link (or a
 // missing file, for a link that dangles) is reached.
-std::string ResolveLinks(const std::string& path) {
+std::string ResolveLinks(const std::string& path, const std::string& kind) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
@@ -44,16 +45,17 @@ std::string ResolveLinks(const std::string& path) {
         if (!target.empty() && target[0] != '/') target = DirectoryOf(current) + "/" + target;
         current = target;
     }
-    throw RunError("Cannot create the report file " + path + ": " + SystemErrorText(ELOOP) + ".");
+    throw RunError("Cannot create the " + kind + " " + path + ": " + SystemErrorText(ELOOP) + ".");
 }
 
 }  // namespace
 
-ReportFile::ReportFile(const std::string& targetPath) : targetPath_(targetPath) {
-    const std::string what = "Cannot create the report file " + targetPath + ": ";
-    if (targetPath.empty()) throw RunError("Cannot create the report file: no file name was given.");
+ReportFile::ReportFile(const std::string& targetPath, std::string kind)
+    : kind_(std::move(kind)), targetPath_(targetPath) {
+    const std::string what = "Cannot create the " + kind_ + " " + targetPath + ": ";
+    if (targetPath.empty()) throw RunError("Cannot create the " + kind_ + ": no file name was given.");
     if (targetPath.back() == '/') throw RunError(what + "it names a folder, not a file.");
-    resolvedPath_ = ResolveLinks(targetPath);
+    resolvedPath_ = ResolveLinks(targetPath, kind_);
 
     struct stat st {};
     if (::stat(resolvedPath_.c_str(), &st) == 0) {
@@ -117,11 +119,11 @@ void ReportFile::Discard() noexcept {
 
 void ReportFile::Fail(const std::string& action, int error) {
     Discard();
-    throw RunError("Cannot " + action + " the report file " + targetPath_ + ": " + SystemErrorText(error) + ".");
+    throw RunError("Cannot " + action + " the " + kind_ + " " + targetPath_ + ": " + SystemErrorText(error) + ".");
 }
 
 void ReportFile::Append(std::string_view bytes) {
-    if (fd_ < 0) throw RunError("The report file " + targetPath_ + " is no longer open for writing.");
+    if (fd_ < 0) throw RunError("The " + kind_ + " " + targetPath_ + " is no longer open for writing.");
     buffer_.append(bytes);
     if (buffer_.size() >= kBufferLimit) Flush();
 }
@@ -140,7 +142,7 @@ void ReportFile::Flush() {
 }
 
 void ReportFile::Commit() {
-    if (fd_ < 0) throw RunError("The report file " + targetPath_ + " is no longer open for writing.");
+    if (fd_ < 0) throw RunError("The " + kind_ + " " + targetPath_ + " is no longer open for writing.");
     Flush();
     if (keepMode_ && ::fchmod(fd_, static_cast<mode_t>(modeBits_)) != 0) Fail("write", errno);
     if (::fsync(fd_) != 0 && errno != EINVAL) Fail("write", errno);
@@ -149,7 +151,7 @@ void ReportFile::Commit() {
         // rename that makes it the report.
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         try {
-            tempPath_ = FreshName("Cannot save the report file " + targetPath_ + ": ", [&](const std::string& candidate) {
+            tempPath_ = FreshName("Cannot save the " + kind_ + " " + targetPath_ + ": ", [&](const std::string& candidate) {
                 return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
             });
         } catch (const RunError&) {

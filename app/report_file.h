@@ -19,8 +19,10 @@ public:
     // Resolves a symbolic link at targetPath (the link itself is kept and
     // will point at the new report) and creates the temporary file. Throws
     // RunError when the target is a folder or no regular file, or when the
-    // folder does not allow creating a file there.
-    explicit ReportFile(const std::string& targetPath);
+    // folder does not allow creating a file there. `kind` names the file in
+    // messages; other whole files (a summary, a picture) are written the
+    // same way.
+    explicit ReportFile(const std::string& targetPath, std::string kind = "report file");
     ~ReportFile() override;
     ReportFile(const ReportFile&) = delete;
     ReportFile& operator=(const ReportFile&) = delete;
@@ -41,6 +43,7 @@ private:
     void Discard() noexcept;
     [[noreturn]] void Fail(const std::string& action, int error);
 
+    std::string kind_;
     std::string targetPath_;
     std::string resolvedPath_;
     std::string tempPath_;

@@ -1,7 +1,8 @@
 #pragma once
-// Writes a small output file (summary, picture) in one piece: the bytes go
-// to a temporary file beside the target, which then replaces the target, so
-// a failed write never leaves a half-written file behind.
+// Writes a small output file (summary, picture) in one piece, the way the
+// report is written: the bytes go to a temporary file beside the target,
+// which then replaces the target, so a failed write never leaves a
+// half-written file behind.
 
 #include <string>
 #include <string_view>

@@ -146,15 +146,17 @@ TEST(CliDiagnostics, OutputNamesThatWouldOverwriteSomethingAreRefusedBeforeTheRu
     EXPECT_EQ(dir.Entries(), std::vector<std::string>{"data.txt"});
 }
 
-TEST(CliDiagnostics, AnUnwritableSummaryFailsTheRunButKeepsTheReport) {
+TEST(CliDiagnostics, AFolderThatCannotTakeTheExtrasIsReportedBeforeTheRun) {
     TempDir dir;
     const std::string report = dir.File("report.txt");
-    const auto r = RunCli({"--json", dir.File("missing/s.json"), TestDataPath("golden_k3.txt"), report});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("JSON summary"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find(report + " was saved"), std::string::npos) << r.err;
-    EXPECT_FALSE(ReadFileBytes(report).empty());
-    EXPECT_EQ(dir.Entries(), std::vector<std::string>{"report.txt"});
+    for (const char* option : {"--json", "--plot"}) {
+        const auto r = RunCli({option, dir.File("missing/x.svg"), TestDataPath("golden_k3.txt"), report});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(dir.File("missing/x.svg")), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Convergence"), std::string::npos) << "the analysis must not have run";
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_TRUE(dir.Entries().empty());
 }
 
 }  // namespace

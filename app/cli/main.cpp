@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "app/cli/output_targets.h"
 #include "app/json_summary.h"
 #include "app/posterior_plot.h"
+#include "app/report_file.h"
 #include "app/run_diagnostics.h"
 #include "app/run_analysis.h"
 #include "app/run_error.h"
@@ -30,17 +32,30 @@ int Fail(const std::string& message) {
     return kExitFailure;
 }
 
+// The --json and --plot files, opened before the run so that a folder that
+// cannot take them is reported at once rather than after the analysis. They
+// stay unnamed until they are written after a complete report; a run that
+// fails leaves nothing of them behind.
+struct ExtraOutputs {
+    std::optional<ordomega::ReportFile> json, plot;
+};
+
+void OpenExtraOutputs(const ordomega::cli::CliOptions& options, ExtraOutputs& out) {
+    if (!options.jsonPath.empty()) out.json.emplace(options.jsonPath, "JSON summary file");
+    if (!options.plotPath.empty()) out.plot.emplace(options.plotPath, "plot file");
+}
+
 // After a saved report: the diagnostics on standard error, then the extra
 // outputs that were asked for. A failure here still fails the run (exit 2),
 // and the message says that the report itself was saved.
 void FinishRun(const ordomega::cli::CliOptions& options, const std::string& dataSha256,
-               const ordomega::AnalysisStageResult& result) {
+               const ordomega::AnalysisStageResult& result, ExtraOutputs& outputs) {
     using namespace ordomega;
     const RunDiagnostics diagnostics = DiagnoseRun(result, options.independentChains);
     std::fflush(stdout);
     std::fputs(DiagnosticsText(diagnostics).c_str(), stderr);
     try {
-        if (!options.jsonPath.empty()) {
+        if (outputs.json) {
             SummaryContext context;
             context.dataPath = options.dataPath;
             context.dataSha256 = dataSha256;
@@ -48,10 +63,13 @@ void FinishRun(const ordomega::cli::CliOptions& options, const std::string& data
             context.jsonPath = options.jsonPath;
             context.plotPath = options.plotPath;
             context.independentChains = options.independentChains;
-            WriteJsonSummary(options.jsonPath, context, result, diagnostics);
+            outputs.json->Append(JsonSummary(context, result, diagnostics));
+            outputs.json->Commit();
         }
-        if (!options.plotPath.empty())
-            WritePosteriorPlot(options.plotPath, PlotDataOf(result, options.dataPath, options.independentChains));
+        if (outputs.plot) {
+            outputs.plot->Append(PosteriorPlotSvg(PlotDataOf(result, options.dataPath, options.independentChains)));
+            outputs.plot->Commit();
+        }
     } catch (const RunError& e) {
         throw RunError(std::string(e.what()) + " (the report " + options.reportPath + " was saved)");
     }
@@ -80,12 +98,14 @@ int main(int argc, char** argv) {
         // The digest is taken from the open file that the run reads.
         const std::string dataSha256 =
             options.jsonPath.empty() ? std::string() : Sha256HexOfDescriptor(data.Descriptor(), options.dataPath);
+        ExtraOutputs outputs;
+        OpenExtraOutputs(options, outputs);
         AnalysisStageResult result;
         AnalysisOptions analysis = options.analysis;
         analysis.result = &result;
         const RunOutcome outcome = RunAnalysis(data, options.reportPath, ui, analysis);
         if (outcome != RunOutcome::Saved) return kExitInvalidData;
-        FinishRun(options, dataSha256, result);
+        FinishRun(options, dataSha256, result, outputs);
         return kExitSaved;
     } catch (const cli::UsageError& e) {
         return Fail(std::string(e.what()) + " (usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE; see --help)");
