@@ -108,7 +108,9 @@ int32_t Reader::TokenInteger(std::string_view token, const std::string& what) {
 std::optional<CategoryData> Reader::Read() {
     CategoryData data;
 
-    // First pass: the header, then count the data rows.
+    // First pass: the header, then count the data rows. It starts at the
+    // file's beginning whatever has been read through the handle before.
+    lines_.Rewind();
     SeekSlash(1);
     data.nCat = WholeLineInteger("the number of categories");
     data.NBndry = data.nCat == INT32_MIN ? INT32_MIN : data.nCat - 1;  // K < 2 is refused later

@@ -51,8 +51,8 @@ private:
     std::string prefix_;
 };
 
-TerminalProgress::TerminalProgress(Output output, int columns, Clock clock)
-    : output_(std::move(output)), columns_(std::max(columns, 20)), clock_(std::move(clock)) {}
+TerminalProgress::TerminalProgress(Output output, int columns, Clock clock, std::function<bool()> stopped)
+    : output_(std::move(output)), columns_(std::max(columns, 20)), clock_(std::move(clock)), stopped_(std::move(stopped)) {}
 
 TerminalProgress::~TerminalProgress() = default;
 
@@ -103,7 +103,7 @@ void TerminalProgress::Close(std::size_t slot) {
     // count may stop short of the total, as the texts come every 100 steps).
     const auto cut = s.text.find("   about ");
     if (cut != std::string::npos) s.text.resize(cut);
-    s.text += "   done";
+    s.text += stopped_ && stopped_() ? "   stopped" : "   done";
     ended_.push_back(slot);
     Draw(true);
 }

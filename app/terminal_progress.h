@@ -1,8 +1,8 @@
 #pragma once
 // Live progress on a text terminal: one line per open progress window,
 // rewritten in place, with the window's iteration count and an estimate of
-// the time left. When a window closes its last line stays, marked done,
-// above the live ones. Safe to use from several threads at once.
+// the time left. When a window closes its last line stays, marked done
+// (or stopped), above the live ones. Safe to use from several threads at once.
 
 #include <chrono>
 #include <functional>
@@ -22,8 +22,10 @@ public:
     using Output = std::function<void(std::string_view)>;
 
     // Writes terminal text (with ANSI cursor movements) to output; lines are
-    // cut to `columns` characters so that none wraps.
-    TerminalProgress(Output output, int columns, Clock clock = std::chrono::steady_clock::now);
+    // cut to `columns` characters so that none wraps. A window that closes
+    // while `stopped` returns true is marked stopped instead of done.
+    TerminalProgress(Output output, int columns, Clock clock = std::chrono::steady_clock::now,
+                     std::function<bool()> stopped = nullptr);
     ~TerminalProgress();
     TerminalProgress(const TerminalProgress&) = delete;
     TerminalProgress& operator=(const TerminalProgress&) = delete;
@@ -54,6 +56,7 @@ private:
     Output output_;
     int columns_;
     Clock clock_;
+    std::function<bool()> stopped_;
     std::mutex mutex_;
     std::vector<Slot> slots_;
     std::vector<std::size_t> live_;   // slots shown at the bottom, in opening order

@@ -90,6 +90,19 @@ TEST(TerminalProgress, OneLinePerOpenWindowAndFinishedLinesStay) {
     EXPECT_EQ(screen.Lines().size(), 5u);
 }
 
+TEST(TerminalProgress, AWindowClosedAfterAStopIsMarkedStopped) {
+    Screen screen;
+    bool stop = false;
+    TerminalProgress board([&](std::string_view t) { screen.Feed(t); }, 80, std::chrono::steady_clock::now,
+                           [&] { return stop; });
+    auto window = board.OpenWindow();
+    window->SetMsg("Main-0");
+    window->ShowMessage("isimu(Cat) = 300/10000");
+    stop = true;
+    window.reset();
+    EXPECT_EQ(screen.Lines(), std::vector<std::string>{"Main-0: isimu(Cat) = 300/10000   stopped"});
+}
+
 TEST(TerminalProgress, FourThreadsAtOnce) {
     Screen screen;
     TerminalProgress board([&](std::string_view t) { screen.Feed(t); }, 60);

@@ -40,7 +40,7 @@ ConsoleUserInterface::ConsoleUserInterface() {
                     text.remove_prefix(static_cast<std::size_t>(n));
                 }
             },
-            columns);
+            columns, std::chrono::steady_clock::now, [] { return stopRequested.load(); });
     }
 }
 
