@@ -19,8 +19,8 @@ using Chains = std::vector<std::span<const double>>;
 
 // Effective sample size of the chains taken as they are (not split, not
 // rank-normalised). With one chain this is the classic autocorrelation
-// estimate n / tau. Needs at least two chains' worth of four draws or one
-// chain of four draws; all chains must have the same length.
+// estimate n / tau. Needs chains of one common length of at least four
+// finite draws that are not all equal.
 double EffectiveSampleSize(const Chains& chains);
 double EffectiveSampleSize(std::span<const double> chain);
 
