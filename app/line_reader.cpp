@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <utility>
 
 #include "app/run_error.h"
@@ -84,7 +85,13 @@ bool LineReader::SkipLine(int& firstByte) {
     ++lineNumber_;
     firstByte = (c == '\n' || c == '\r') ? -1 : c;
     while (c >= 0 && c != '\n' && c != '\r') {
-        while (pos_ < end_ && buffer_[pos_] != '\n' && buffer_[pos_] != '\r') ++pos_;
+        // Jump to the next line ending in the buffer; a skipped line may be
+        // gigabytes long.
+        const char* begin = buffer_.data() + pos_;
+        const char* stop = begin + (end_ - pos_);
+        const char* lf = static_cast<const char*>(std::memchr(begin, '\n', end_ - pos_));
+        const char* cr = static_cast<const char*>(std::memchr(begin, '\r', static_cast<std::size_t>((lf ? lf : stop) - begin)));
+        pos_ = static_cast<std::size_t>((cr ? cr : lf ? lf : stop) - buffer_.data());
         c = Next();
     }
     afterCr_ = (c == '\r');
