@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh [SECONDS]    fuzz for SECONDS of wall time (default 60)
 #
 # Environment:
-#   ORDOMEGA_BUILD_ROOT   where the build folder goes (default: <repo>/build);
+#   ORDOMEGA_BUILD_ROOT   where the build folder goes (default: <repo>/build-checks);
 #                         the build is <root>/fuzz
 #   FUZZ_JOBS             parallel fuzzing processes (default 1)
 #   JOBS                  parallel build jobs (default 8)
@@ -17,7 +17,7 @@
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-root="${ORDOMEGA_BUILD_ROOT:-$repo/build}"
+root="${ORDOMEGA_BUILD_ROOT:-$repo/build-checks}"
 dir="$root/fuzz"
 seconds="${1:-60}"
 fuzz_jobs="${FUZZ_JOBS:-1}"

@@ -7,7 +7,7 @@
 #   scripts/sanitize.sh all    both (the default)
 #
 # Environment:
-#   ORDOMEGA_BUILD_ROOT   where the build folders go (default: <repo>/build);
+#   ORDOMEGA_BUILD_ROOT   where the build folders go (default: <repo>/build-checks);
 #                         the builds are <root>/asan and <root>/tsan
 #   JOBS                  parallel build and test jobs (default 8)
 #   ORDOMEGA_TSAN_TESTS   CTest regular expression of the tests run under
@@ -18,19 +18,21 @@
 set -euo pipefail
 
 repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-root="${ORDOMEGA_BUILD_ROOT:-$repo/build}"
+root="${ORDOMEGA_BUILD_ROOT:-$repo/build-checks}"
 jobs="${JOBS:-8}"
 mode="${1:-all}"
 
-# Tests that run the sampler's chains on several threads, the thread-safe
-# fakes and progress sinks, and the command-line runs of whole analyses.
-tsan_tests_default='Thread|Parallel|MainStage|MainChains|Progress|Concurren|Golden|Analysis|Cli'
+# Tests that run the sampler's chains or the density on several threads, the
+# thread-safe fakes and progress sinks, and whole analyses (in-process and
+# through ordomega-cli). The single-threaded hostile-input file cases
+# ("Cli/HostileInput") are left to the ASan job.
+tsan_tests_default='MainStage|Sweep|Exactness|Tuning|CalcDistri|Progress|Golden|RunAnalysis|Diagnostics|Stopped/|NumericalFault/|Cli\.|Thread|Parallel|Concurren'
 tsan_tests="${ORDOMEGA_TSAN_TESTS:-$tsan_tests_default}"
 
 common_flags="-O1 -g -fno-omit-frame-pointer"
 
 configure_and_build() {
-    local dir="$1" flags="$2" link_flags="$3"
+    local dir="$1" flags="$2" link_flags="$3" gui="$4"
     cmake -S "$repo" -B "$dir" -G Ninja \
         -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DCMAKE_CXX_COMPILER=g++ \
@@ -39,6 +41,7 @@ configure_and_build() {
         -DCMAKE_EXE_LINKER_FLAGS="$link_flags" \
         -DCMAKE_SHARED_LINKER_FLAGS="$link_flags" \
         -DORDOMEGA_BUILD_BENCH=OFF \
+        -DORDOMEGA_BUILD_GUI="$gui" \
         -DORDOMEGA_BUILD_TESTS=ON >/dev/null
     ninja -C "$dir" -j"$jobs"
 }
@@ -48,7 +51,7 @@ run_asan() {
     # float-cast-overflow is not part of gcc's "undefined" group; a double
     # that does not fit the integer it is converted to must be caught too.
     local san="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all"
-    configure_and_build "$dir" "$common_flags $san" "$san"
+    configure_and_build "$dir" "$common_flags $san" "$san" ON
     echo "== AddressSanitizer + UndefinedBehaviorSanitizer: whole test suite" >&2
     ASAN_OPTIONS="abort_on_error=0:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:halt_on_error=1" \
     UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
@@ -58,11 +61,14 @@ run_asan() {
 run_tsan() {
     local dir="$root/tsan"
     local san="-fsanitize=thread"
-    configure_and_build "$dir" "$common_flags $san" "$san"
+    # Without the desktop program: Qt is not built with ThreadSanitizer, so
+    # the locks inside it are invisible to the checker and every hand-over
+    # to the window thread would be reported as a race.
+    configure_and_build "$dir" "$common_flags $san" "$san" OFF
     echo "== ThreadSanitizer: tests matching /$tsan_tests/" >&2
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
         ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 1200 \
-              -R "$tsan_tests"
+              --no-tests=error -R "$tsan_tests"
 }
 
 case "$mode" in

@@ -211,6 +211,14 @@ void WriteSparse(const std::string& path, const std::string& head, off_t holeEnd
 
 constexpr off_t kSeveralGigabytes = off_t{3} << 30;
 
+// The run-time checkers keep shadow memory beside every byte the program
+// touches; memory bounds are scaled for them.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr long kMemoryScale = 4;
+#else
+constexpr long kMemoryScale = 1;
+#endif
+
 // What a case prepares in its folder: the program's arguments, how to run
 // it, and any check beyond status, message and the files left.
 struct Prepared {
@@ -565,7 +573,7 @@ TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
     }
     EXPECT_EQ(Entries(listed), c.left);
     if (p.maxRssKb > 0) {
-        EXPECT_LT(r.maxRssKb, p.maxRssKb) << "peak memory in KB";
+        EXPECT_LT(r.maxRssKb, p.maxRssKb * kMemoryScale) << "peak memory in KB";
     }
     for (const auto& [path, bytes] : before) {
         if (c.status != 2 && path == p.reportPath) continue;
