@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -41,6 +43,21 @@ void BM_CumNormalBatch(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(z.size()));
 }
+
+// Arguments ordered by magnitude: lanes of a block then need about as many
+// series passes each.
+void BM_CumNormalBatchSorted(benchmark::State& state) {
+    std::vector<double> z = Arguments(state.range(0) / 10.0);
+    std::sort(z.begin(), z.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+    std::vector<double> out(z.size());
+    for (auto _ : state) {
+        cmmn::Cum_NormalKC_batch(z.data(), out.data(), z.size());
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(z.size()));
+}
+BENCHMARK(BM_CumNormalBatchSorted)->Arg(12)->Arg(30);
 
 // The argument is the spread of the arguments times ten.
 BENCHMARK(BM_CumNormalScalar)->Arg(12)->Arg(30);

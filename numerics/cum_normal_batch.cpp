@@ -1,7 +1,9 @@
 #include "numerics/cum_normal_batch.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "numerics/cmmn.h"
 
@@ -209,7 +211,12 @@ bool HasAvx2() {
 
 }  // namespace cum_normal_batch_detail
 
-void Cum_NormalKC_batch(const double* z, double* out, std::size_t n) {
+namespace {
+
+using cum_normal_batch_detail::kLanes;
+using cum_normal_batch_detail::kTailStart;
+
+void BatchBest(const double* z, double* out, std::size_t n) {
     using namespace cum_normal_batch_detail;
 #if ORDOMEGA_X86
     if (HasAvx2()) {
@@ -218,6 +225,47 @@ void Cum_NormalKC_batch(const double* z, double* out, std::size_t n) {
     }
 #endif
     BatchPortable(z, out, n);
+}
+
+// Bucket of an argument by the length of its series, which grows with z^2:
+// lanes of one block then stop at about the same pass instead of all waiting
+// for the longest one. Arguments outside the series branch share a bucket.
+constexpr int kBuckets = 48;
+inline int Bucket(double z) {
+    const double a = std::fabs(z);
+    if (!(a > 0.0 && a <= kTailStart)) return kBuckets - 1;
+    return static_cast<int>(a * a);  // 0 .. 46
+}
+
+struct SortBuffers {
+    std::vector<uint32_t> order;
+    std::vector<double> in, res;
+};
+
+}  // namespace
+
+void Cum_NormalKC_batch(const double* z, double* out, std::size_t n) {
+    constexpr std::size_t kSortFrom = 4 * kLanes;
+    if (n < kSortFrom || n > UINT32_MAX) {
+        BatchBest(z, out, n);
+        return;
+    }
+    thread_local SortBuffers b;
+    if (b.order.size() < n) {
+        b.order.resize(n);
+        b.in.resize(n);
+        b.res.resize(n);
+    }
+    std::size_t start[kBuckets + 1] = {};
+    for (std::size_t i = 0; i < n; ++i) ++start[Bucket(z[i]) + 1];
+    for (int k = 0; k < kBuckets; ++k) start[k + 1] += start[k];
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t p = start[Bucket(z[i])]++;
+        b.order[p] = static_cast<uint32_t>(i);
+        b.in[p] = z[i];
+    }
+    BatchBest(b.in.data(), b.res.data(), n);
+    for (std::size_t p = 0; p < n; ++p) out[b.order[p]] = b.res[p];
 }
 
 }  // namespace cmmn
