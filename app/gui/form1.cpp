@@ -92,8 +92,7 @@ void Form1::StartRun(DataFile dataFile, const std::string& reportPath) {
         }
         data.Close();
         workerDone_.store(true);
-        QMetaObject::invokeMethod(
-            this, [this, result] { OnRunEnded(result); }, Qt::QueuedConnection);
+        ui_->PostToGuiThread([this, result] { OnRunEnded(result); });
     });
 }
 

@@ -1,7 +1,6 @@
 #include "app/gui/gui_user_interface.h"
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QThread>
 
 #include "app/gui/disp_message.h"
@@ -18,9 +17,11 @@ class MarshalledProgressWindow : public ProgressWindow {
 public:
     MarshalledProgressWindow(GuiUserInterface& ui, DispMessage* window) : ui_(ui), window_(window) {}
 
+    // Every task of this handle runs before the one that deletes the window
+    // (tasks run in order), so the tasks may use the window directly.
     ~MarshalledProgressWindow() override {
-        QPointer<DispMessage> window = window_;
-        auto release = [window] { delete window.data(); };
+        DispMessage* window = window_;
+        auto release = [window] { delete window; };
         if (ui_.OnGuiThread())
             release();
         else
@@ -28,34 +29,28 @@ public:
     }
 
     void SetMsg(const std::string& str) override {
-        QPointer<DispMessage> window = window_;
-        const QString text = QString::fromStdString(str);
+        DispMessage* window = window_;
         if (ui_.OnGuiThread()) {
-            if (window) window->SetMsg(text);
+            window->SetMsg(QString::fromStdString(str));
             return;
         }
-        ui_.PostToGuiThread([window, text] {
-            if (window) window->SetMsg(text);
-        });
+        ui_.PostToGuiThread([window, str] { window->SetMsg(QString::fromStdString(str)); });
     }
 
     void ShowMessage(const std::string& s) override {
-        QPointer<DispMessage> window = window_;
-        const QString text = QString::fromStdString(s);
+        DispMessage* window = window_;
         if (ui_.OnGuiThread()) {
-            if (window) window->ShowMessage(text);
+            window->ShowMessage(QString::fromStdString(s));
             return;
         }
         // The calling thread has no windows of its own, so it has no events
         // to process; the GUI thread's loop shows the text.
-        ui_.PostToGuiThread([window, text] {
-            if (window) window->Display(text);
-        });
+        ui_.PostToGuiThread([window, s] { window->Display(QString::fromStdString(s)); });
     }
 
 private:
     GuiUserInterface& ui_;
-    QPointer<DispMessage> window_;
+    DispMessage* window_;
 };
 
 }  // namespace
@@ -70,12 +65,10 @@ void GuiUserInterface::RunOnGuiThread(const std::function<void()>& task) {
         task();
         return;
     }
-    QMetaObject::invokeMethod(this, [&task] { task(); }, Qt::BlockingQueuedConnection);
+    tasks_.RunAndWait(task);
 }
 
-void GuiUserInterface::PostToGuiThread(std::function<void()> task) {
-    QMetaObject::invokeMethod(this, std::move(task), Qt::QueuedConnection);
-}
+void GuiUserInterface::PostToGuiThread(std::function<void()> task) { tasks_.Post(std::move(task)); }
 
 std::unique_ptr<ProgressWindow> GuiUserInterface::OpenProgress() {
     DispMessage* window = nullptr;

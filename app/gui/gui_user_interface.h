@@ -3,8 +3,8 @@
 // it from the thread that performs the run and from the four chain threads at
 // once; Qt widgets live on the GUI thread only. So every progress window is
 // created there (the caller waits until it is shown), its texts follow it in
-// order through queued calls, and a message box blocks its caller until the
-// user has dismissed it. Called on the GUI thread itself, everything happens
+// order as queued tasks, and a message box blocks its caller until the user
+// has dismissed it. Called on the GUI thread itself, everything happens
 // directly, as in a single-threaded program.
 
 #include <QObject>
@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/gui/dialogs.h"
+#include "app/gui/gui_task_queue.h"
 #include "app/user_interface.h"
 
 namespace ordomega {
@@ -27,22 +28,23 @@ public:
     std::unique_ptr<ProgressWindow> OpenProgress() override;
     void ProcessEvents() override;
     void ShowMessageBox(const std::string& text) override;
-    bool StopRequested() const override { return stop_.load(std::memory_order_relaxed); }
+    bool StopRequested() const override { return stop_.load(); }
 
-    void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
-    void ClearStop() { stop_.store(false, std::memory_order_relaxed); }
+    void RequestStop() { stop_.store(true); }
+    void ClearStop() { stop_.store(false); }
     // Progress windows opened so far.
     int OpenedWindows() const { return opened_.load(); }
 
     // Runs task on the GUI thread and returns when it has finished.
     void RunOnGuiThread(const std::function<void()>& task);
-    // Queues task for the GUI thread and returns at once; tasks queued by one
-    // thread run in the order they were queued.
+    // Queues task for the GUI thread and returns at once; tasks run in the
+    // order they were queued.
     void PostToGuiThread(std::function<void()> task);
     bool OnGuiThread() const;
 
 private:
     Dialogs& dialogs_;
+    GuiTaskQueue tasks_;
     std::atomic<bool> stop_{false};
     std::atomic<int> opened_{0};
 };
