@@ -1,9 +1,11 @@
 #include "app/category_data_reader.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/cp932_text.h"
 #include "app/line_reader.h"
+#include "app/memory_budget.h"
 #include "app/run_error.h"
 #include "app/tokenizer.h"
 
@@ -176,6 +178,17 @@ std::optional<CategoryData> Reader::Read() {
     for (int marker = 1; marker <= 4; ++marker) SeekSlash(marker);
     if (lines_.LineNumber() != marker4Line) {
         throw RunError(file_.Path() + ": the file changed while it was being read.");
+    }
+    // The row tables are made at their final size below. A file of millions
+    // of short rows must be refused now, not make the system kill the
+    // program when the pages run out: per row an id, two row vectors and
+    // their heap blocks of all and of the selected codes.
+    {
+        const auto block = [](std::uint64_t bytes) { return bytes == 0 ? 0 : std::max<std::uint64_t>(32, (bytes + 23) / 16 * 16); };
+        const std::uint64_t perRow = 4 + 2 * 24 + block(4 * static_cast<std::uint64_t>(data.nVars)) +
+                                     block(4 * static_cast<std::uint64_t>(data.N));
+        CheckMemoryNeed(SaturatingMultiply(perRow, static_cast<std::uint64_t>(data.M)), AvailableMemoryBytes(),
+                        "the " + std::to_string(data.M) + " data rows of " + file_.Path());
     }
     data.rowId.assign(static_cast<std::size_t>(data.M), 0);
     data.allData.resize(static_cast<std::size_t>(data.M));

@@ -44,6 +44,7 @@ struct GuardedOptions {
     int timeoutSeconds = 300;
     bool unprivileged = false;     // run as "nobody" when the tests run as root
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
     int signalAfterMs = -1;        // send `signal` this long after the start
     int signal = SIGINT;
 };
@@ -88,6 +89,10 @@ GuardedResult RunGuarded(const std::vector<std::string>& args, const GuardedOpti
         if (options.fileSizeLimit != RLIM_INFINITY) {
             rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        if (options.addressSpaceLimit != RLIM_INFINITY) {
+            rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
         }
         if (options.unprivileged && geteuid() == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
@@ -354,6 +359,18 @@ const std::vector<Case>& Cases() {
              return p;
          },
          2, {"10 persons, 100000 items and 4 categories need about", "GB of memory, but only"}, {"data.txt"}},
+        {"RowsTooManyForTheMemoryAreRefusedBeforeAllocating",
+         [](const std::string& dir) {
+             // Ten million short rows need about 1.1 GB of row tables; the
+             // program may have 1 GB of address space.
+             std::string data = "/\n4\n/\n1\nID a\n/\n1\n/\n";
+             for (int j = 0; j < 10000000; ++j) data += "1 2\n";
+             Prepared p = WithData(dir, data + "/\n");
+             p.options.addressSpaceLimit = rlim_t{1} << 30;
+             if (kMemoryScale != 1) p.skip = "the checkers reserve more address space than the limit";
+             return p;
+         },
+         2, {"the 10000000 data rows of", "need about", "of memory, but only"}, {"data.txt"}},
         {"NulByteInADataRowIsRefused",
          [](const std::string& dir) {
              return WithData(dir, Replace(InvalidDataFile(), "2 5 2", std::string("2 5\0 2", 6)));
