@@ -89,6 +89,8 @@ void Form1::StartRun(DataFile dataFile, const std::string& reportPath) {
         } catch (const std::exception& e) {
             result = {Ending::Failed,
                       std::string("The analysis failed: ") + e.what() + "; no report was completed."};
+        } catch (...) {
+            result = {Ending::Failed, "The analysis failed; no report was completed."};
         }
         data.Close();
         workerDone_.store(true);

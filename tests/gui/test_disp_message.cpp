@@ -73,9 +73,9 @@ TEST(DispMessage, JapaneseLabelFontIsInstalled) {
     DispMessage window;
     window.show();
     window.ShowMessage(QStringLiteral("入力データ"));
-    const QFontInfo info(window.label1->font());
-    const QFontMetrics metrics(window.label1->font());
-    EXPECT_TRUE(metrics.inFont(QChar(0x5165))) << info.family().toStdString();
+    const QString family = QFontInfo(window.label1->font()).family();
+    EXPECT_TRUE(family.contains("Gothic") && family != "MS UI Gothic") << family.toStdString();
+    EXPECT_TRUE(QFontMetrics(window.label1->font()).inFont(QChar(0x5165)));
 }
 
 TEST(DispMessage, LineFeedStartsASecondLineAndTheLabelGrows) {
