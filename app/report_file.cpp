@@ -72,7 +72,7 @@ ReportFile::ReportFile(const std::string& targetPath, std::string kind)
     // nothing behind. Where the file system has no unnamed files, a named
     // temporary file is used, removed at every ending short of a crash.
     const std::string folder = DirectoryOf(resolvedPath_);
-    fd_ = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
     if (fd_ >= 0) return;
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
         throw RunError(what + "no file can be created in the folder " + folder + " (" + SystemErrorText(errno) + ").");
@@ -128,6 +128,42 @@ void ReportFile::Append(std::string_view bytes) {
     if (buffer_.size() >= kBufferLimit) Flush();
 }
 
+bool ReportFile::CopyToNewFile(const std::string& path) {
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (out < 0) return false;
+    char chunk[1 << 16];
+    off_t offset = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t n = ::pread(fd_, chunk, sizeof chunk, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = n == 0;
+            break;
+        }
+        for (ssize_t done = 0; ok && done < n;) {
+            const ssize_t w = ::write(out, chunk + done, static_cast<std::size_t>(n - done));
+            if (w < 0 && errno == EINTR) continue;
+            ok = w > 0;
+            if (ok) done += w;
+        }
+        if (!ok) break;
+        offset += n;
+    }
+    if (ok && keepMode_ && ::fchmod(out, static_cast<mode_t>(modeBits_)) != 0) ok = false;
+    if (ok && ::fsync(out) != 0 && errno != EINVAL) ok = false;
+    int error = errno;
+    if (::close(out) != 0 && ok && errno != EINTR) {
+        ok = false;
+        error = errno;
+    }
+    if (!ok) {
+        ::unlink(path.c_str());
+        errno = error == EEXIST ? EIO : error;  // never mistaken for a name clash
+    }
+    return ok;
+}
+
 void ReportFile::Flush() {
     std::size_t done = 0;
     while (done < buffer_.size()) {
@@ -149,10 +185,14 @@ void ReportFile::Commit() {
     if (tempPath_.empty()) {
         // The unnamed file gets its temporary name only now, just before the
         // rename that makes it the report.
+        // Linking goes through /proc; without it (some containers and
+        // chroots) the bytes are copied into a named temporary file.
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         try {
             tempPath_ = FreshName("Cannot save the " + kind_ + " " + targetPath_ + ": ", [&](const std::string& candidate) {
-                return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0;
+                if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+                if (errno == EEXIST) return false;
+                return CopyToNewFile(candidate);
             });
         } catch (const RunError&) {
             Discard();
