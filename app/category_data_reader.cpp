@@ -187,7 +187,7 @@ std::optional<CategoryData> Reader::Read() {
         const auto block = [](std::uint64_t bytes) { return bytes == 0 ? 0 : std::max<std::uint64_t>(32, (bytes + 23) / 16 * 16); };
         const std::uint64_t perRow = 4 + 2 * 24 + block(4 * static_cast<std::uint64_t>(data.nVars)) +
                                      block(4 * static_cast<std::uint64_t>(data.N));
-        CheckMemoryNeed(SaturatingMultiply(perRow, static_cast<std::uint64_t>(data.M)), AvailableMemoryBytes(),
+        CheckMemoryAvailable(SaturatingMultiply(perRow, static_cast<std::uint64_t>(data.M)),
                         "the " + std::to_string(data.M) + " data rows of " + file_.Path());
     }
     data.rowId.assign(static_cast<std::size_t>(data.M), 0);

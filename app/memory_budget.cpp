@@ -135,4 +135,10 @@ void CheckMemoryNeed(std::uint64_t needBytes, std::uint64_t availableBytes, cons
                    " are available. Analyse fewer persons or items, or use fewer categories.");
 }
 
+void CheckMemoryAvailable(std::uint64_t needBytes, const std::string& what) {
+    constexpr std::uint64_t kSmall = std::uint64_t{16} << 20;
+    if (needBytes <= kSmall) return;
+    CheckMemoryNeed(needBytes, AvailableMemoryBytes(), what);
+}
+
 }  // namespace ordomega

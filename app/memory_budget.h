@@ -25,6 +25,10 @@ std::string FormatMemorySize(std::uint64_t bytes);
 // persons and 100000 items"), both sizes, and what to do about it.
 void CheckMemoryNeed(std::uint64_t needBytes, std::uint64_t availableBytes, const std::string& what);
 
+// The same against AvailableMemoryBytes(); needs of a few megabytes are
+// taken as available without asking the system.
+void CheckMemoryAvailable(std::uint64_t needBytes, const std::string& what);
+
 // a * b and a + b, saturating at the largest value instead of wrapping, for
 // sizes computed from counts read from a file.
 std::uint64_t SaturatingMultiply(std::uint64_t a, std::uint64_t b);

@@ -53,6 +53,8 @@ TEST(MemoryBudget, SizesFromHugeCountsSaturateInsteadOfWrapping) {
     EXPECT_EQ(SaturatingMultiply(3, 5), 15u);
     EXPECT_EQ(SaturatingAdd(max - 1, 2), max);
     EXPECT_THROW(CheckMemoryNeed(max, 1ull << 40, "x"), RunError);
+    EXPECT_THROW(CheckMemoryAvailable(max, "x"), RunError);
+    EXPECT_NO_THROW(CheckMemoryAvailable(1u << 20, "x"));
 }
 
 // The address-space limit of the process bounds what is available (a child
