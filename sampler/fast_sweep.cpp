@@ -17,8 +17,8 @@ namespace {
 using cmmn::myExp;
 using cmmn::sqr;
 
-constexpr int32_t kPersonChunk = 64;   // persons per task of the score phase
-constexpr int32_t kAnswerChunk = 512;  // answers per task of the other phases
+constexpr int32_t kPersonChunk = 32;   // persons per task of the score phase
+constexpr int32_t kAnswerChunk = 128;  // answers per task of the other phases
 
 // Per-thread buffers for the terms of one task.
 struct TaskBuffers {
@@ -40,6 +40,14 @@ TaskBuffers& Buffers() {
     return buffers;
 }
 
+// The standard normal variates and acceptance uniforms of one iteration, in
+// the order the generator delivers them. A proposal is formed from its
+// variate only when its phase begins, as normalMS forms it: variate times
+// scale, plus the current value.
+struct IterationDraws {
+    std::vector<double> zT, uT, zMu, uMu, zL, uL, zC, uC, zS, uS;
+};
+
 int32_t Chunks(int64_t n, int32_t chunk) { return static_cast<int32_t>((n + chunk - 1) / chunk); }
 
 class Sweep {
@@ -58,10 +66,14 @@ public:
         S_ = chain.sgmE[0];
         C_ = chain.C[0];
         pT_.resize(M_);
-        uT_.resize(M_);
-        for (auto* v : {&pMu_, &uMu_, &pL_, &uL_, &pS_, &uS_, &kept_}) v->resize(N_);
-        pC_.resize(NB_);
-        uC_.resize(NB_);
+        for (auto* v : {&pMu_, &pL_, &pS_, &kept_}) v->resize(N_);
+        for (IterationDraws& d : draws_) {
+            d.zT.resize(M_);
+            d.uT.resize(M_);
+            for (auto* v : {&d.zMu, &d.uMu, &d.zL, &d.uL, &d.zS, &d.uS}) v->resize(N_);
+            d.zC.resize(NB_);
+            d.uC.resize(NB_);
+        }
         // Boundary k (inner only) is the upper boundary of code k+1 and the
         // lower boundary of code k+2; no other answer depends on it.
         affected_.resize(NB_);
@@ -81,6 +93,7 @@ public:
         std::string tail = "/";
         tail += std::to_string(ch_.NSimu);
         EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], L_[i], S_[i]}; }, term_);
+        if (ch_.NSimu > 0) Draw(draws_[0]);
         for (int32_t it = 0; it < ch_.NSimu; ++it) {
             if (it % 100 == 0) {
                 if (ch_.on_progress) ch_.on_progress(it);
@@ -90,6 +103,9 @@ public:
                 window->ShowMessage(text);
                 ui.ProcessEvents();
                 if (ui.StopRequested()) {
+                    // This iteration's numbers were drawn ahead; the stream
+                    // is left where the literal sweep would leave it.
+                    if (it > 0) *ch_.rn = beforeDrawAhead_;
                     ch_.stopped = true;
                     break;
                 }
@@ -108,7 +124,7 @@ private:
     size_t Idx(int32_t i, int32_t j) const { return static_cast<size_t>(i) * M_ + j; }
 
     void Iteration(int32_t it) {
-        Draw();
+        d_ = &draws_[it & 1];
         ScorePhase(it);
         InterceptPhase();
         LoadingPhase();
@@ -121,36 +137,48 @@ private:
         ch_.Rel[it + 1] = Omega(N_, L_.data(), S_.data());
     }
 
-    // Every proposal and uniform of the iteration, in the literal order.
-    void Draw() {
+    // Every variate and uniform of one iteration, in the literal order.
+    void Draw(IterationDraws& d) {
         rnp2to191::RNP2to191& rn = *ch_.rn;
         for (int32_t j = 0; j < M_; ++j) {
-            pT_[j] = rn.normalMS(T_[j], ch_.sd_T[j]);
-            uT_[j] = rn.uni();
+            d.zT[j] = rn.normal();
+            d.uT[j] = rn.uni();
         }
         for (int32_t i = 0; i < N_; ++i) {
-            pMu_[i] = rn.normalMS(mu_[i], ch_.sd_mu[i]);
-            uMu_[i] = rn.uni();
+            d.zMu[i] = rn.normal();
+            d.uMu[i] = rn.uni();
         }
         for (int32_t i = 0; i < N_; ++i) {
-            pL_[i] = rn.normalMS(L_[i], ch_.sd_Lambda[i]);
-            uL_[i] = rn.uni();
+            d.zL[i] = rn.normal();
+            d.uL[i] = rn.uni();
         }
         for (int32_t k = 1; k <= NB_ - 2; ++k) {
-            pC_[k] = rn.normalMS(C_[k], ch_.sd_C[k]);
-            uC_[k] = rn.uni();
+            d.zC[k] = rn.normal();
+            d.uC[k] = rn.uni();
         }
         for (int32_t i = 0; i < N_; ++i) {
-            pS_[i] = rn.normalMS(S_[i], ch_.sd_sgmE[i]);
-            uS_[i] = rn.uni();
+            d.zS[i] = rn.normal();
+            d.uS[i] = rn.uni();
         }
     }
 
     // Person j's proposal side is its N new terms; its current side the N
     // kept terms; each starts from the prior and adds items in order.
+    //
+    // The stream does not depend on any decision, so one task draws the next
+    // iteration's numbers while the others work on the persons.
     void ScorePhase(int32_t it) {
         double* Trow = ch_.keep_T_history ? ch_.T[it + 1].data() : nullptr;
-        pool_.Run(personChunks_, [&](int32_t c) {
+        const IterationDraws& d = *d_;
+        for (int32_t j = 0; j < M_; ++j) pT_[j] = d.zT[j] * ch_.sd_T[j] + T_[j];
+        const bool drawAhead = it + 1 < ch_.NSimu;
+        if (drawAhead) beforeDrawAhead_ = *ch_.rn;
+        pool_.Run(personChunks_ + (drawAhead ? 1 : 0), [&](int32_t task) {
+            if (task == personChunks_) {
+                Draw(draws_[(it + 1) & 1]);
+                return;
+            }
+            const int32_t c = task;
             const int32_t j0 = c * kPersonChunk, j1 = std::min(M_, j0 + kPersonChunk);
             const int32_t count = (j1 - j0) * N_;
             TaskBuffers& b = Buffers();
@@ -169,7 +197,7 @@ private:
                 for (int32_t i = 0; i < N_; ++i) prop += b.out[q0 + i];
                 double cur = sqr(T_[j]) * -0.5;
                 for (int32_t i = 0; i < N_; ++i) cur += term_[Idx(i, j)];
-                if (uT_[j] < myExp(prop - cur)) {
+                if (d.uT[j] < myExp(prop - cur)) {
                     T_[j] = pT_[j];
                     ++ch_.acpt_T[j];
                     for (int32_t i = 0; i < N_; ++i) term_[Idx(i, j)] = b.out[q0 + i];
@@ -220,11 +248,12 @@ private:
     // Item i's proposal side is its new column, its current side the kept
     // column; the loading's current side is the kept side of the intercept.
     void InterceptPhase() {
+        for (int32_t i = 0; i < N_; ++i) pMu_[i] = d_->zMu[i] * ch_.sd_mu[i] + mu_[i];
         EvalColumns(C_.data(), [this](int32_t i) { return Item{pMu_[i], L_[i], S_[i]}; }, trial_);
         pool_.Run(N_, [&](int32_t i) {
             const double prop = ColumnSum(trial_, i);
             const double cur = ColumnSum(term_, i);
-            if (uMu_[i] < myExp(prop - cur)) {
+            if (d_->uMu[i] < myExp(prop - cur)) {
                 mu_[i] = pMu_[i];
                 ++ch_.acpt_mu[i];
                 KeepColumn(i);
@@ -236,11 +265,12 @@ private:
     }
 
     void LoadingPhase() {
+        for (int32_t i = 0; i < N_; ++i) pL_[i] = d_->zL[i] * ch_.sd_Lambda[i] + L_[i];
         EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], pL_[i], S_[i]}; }, trial_);
         pool_.Run(N_, [&](int32_t i) {
             const double prop = ColumnSum(trial_, i);
             const double cur = kept_[i];
-            if (uL_[i] < myExp(prop - cur)) {
+            if (d_->uL[i] < myExp(prop - cur)) {
                 L_[i] = pL_[i];
                 ++ch_.acpt_Lambda[i];
                 KeepColumn(i);
@@ -265,7 +295,7 @@ private:
         bool haveCurrent = false;
         double cur = 0.0;
         for (int32_t k = 1; k <= NB_ - 2; ++k) {
-            const double c = pC_[k];
+            const double c = d_->zC[k] * ch_.sd_C[k] + C_[k];
             double a = -1.0;
             bool evaluated = false;
             double prop = 0.0;
@@ -297,7 +327,7 @@ private:
                 evaluated = true;
                 a = myExp(prop - cur);
             }
-            if (uC_[k] < a) {
+            if (d_->uC[k] < a) {
                 C_[k] = B_[k];
                 ++ch_.acpt_C[k];
                 cur = prop;
@@ -313,6 +343,7 @@ private:
     }
 
     void ErrorSdPhase() {
+        for (int32_t i = 0; i < N_; ++i) pS_[i] = d_->zS[i] * ch_.sd_sgmE[i] + S_[i];
         EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], L_[i], pS_[i], pS_[i] <= 0.0}; }, trial_);
         pool_.Run(N_, [&](int32_t i) {
             double a = -1.0;
@@ -321,7 +352,7 @@ private:
                 prop = ColumnSum(trial_, i);
                 a = myExp(prop - ColumnSum(term_, i));
             }
-            if (uS_[i] < a) {
+            if (d_->uS[i] < a) {
                 S_[i] = pS_[i];
                 ++ch_.acpt_sgmE[i];
                 KeepColumn(i);
@@ -336,7 +367,10 @@ private:
     std::vector<double> term_;        // kept log term of every answer, column-major
     std::vector<double> trial_;       // proposal-side terms of an item phase
     std::vector<double> T_, mu_, L_, S_, C_, B_;  // the current state
-    std::vector<double> pT_, uT_, pMu_, uMu_, pL_, uL_, pC_, uC_, pS_, uS_;
+    std::vector<double> pT_, pMu_, pL_, pS_;  // this phase's proposals
+    IterationDraws draws_[2];  // this iteration's numbers and the next one's
+    const IterationDraws* d_ = nullptr;
+    rnp2to191::RNP2to191 beforeDrawAhead_;
     std::vector<double> kept_;        // kept side of each item's intercept update
     std::vector<std::vector<int32_t>> affected_;  // answers that boundary k touches
     std::vector<double> affectedTerms_;

@@ -12,8 +12,10 @@
 namespace mcmc_cat {
 
 namespace {
-// About 20 to 50 microseconds of spinning before a thread sleeps.
-constexpr int kSpins = 20000;
+// Some tens of microseconds of spinning before a thread sleeps or yields.
+constexpr int kSpins = 4000;
+
+uint32_t GenerationOf(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
 }  // namespace
 
 int32_t AvailableProcessors() {
@@ -33,42 +35,43 @@ WorkerPool::WorkerPool(int32_t threads) {
 
 WorkerPool::~WorkerPool() {
     stop_.store(true);
-    NewGeneration();
-    for (std::thread& w : workers_) w.join();
-}
-
-// Publishes a job (or the shutdown) and wakes the workers that sleep. A
-// worker announces itself as a sleeper before it looks at the generation for
-// the last time, so either it sees the new generation or it is woken.
-void WorkerPool::NewGeneration() {
-    generation_.fetch_add(1);
-    if (sleepers_.load() > 0) {
+    state_.fetch_add(uint64_t{1} << 32);
+    {
         std::lock_guard<std::mutex> lock(mutex_);
         wake_.notify_all();
     }
+    for (std::thread& w : workers_) w.join();
 }
 
-void WorkerPool::TakeTasks() {
+void WorkerPool::TakeTasks(uint32_t generation) {
+    uint64_t s = state_.load(std::memory_order_acquire);
     for (;;) {
-        const int32_t t = nextTask_.fetch_add(1, std::memory_order_relaxed);
-        if (t >= tasks_) return;
-        thunk_(fn_, t);
+        if (GenerationOf(s) != generation) return;
+        const auto t = static_cast<int32_t>(s & 0xffffffffu);
+        if (t >= tasks_.load(std::memory_order_relaxed)) return;
+        if (!state_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire))
+            continue;
+        thunk_.load(std::memory_order_relaxed)(fn_.load(std::memory_order_relaxed), t);
+        done_.fetch_add(1, std::memory_order_release);
+        s = state_.load(std::memory_order_acquire);
     }
 }
 
 void WorkerPool::RunErased(int32_t tasks, void* fn, Thunk thunk) {
-    tasks_ = tasks;
-    fn_ = fn;
-    thunk_ = thunk;
-    nextTask_.store(0, std::memory_order_relaxed);
-    checkedIn_.store(0, std::memory_order_relaxed);
-    NewGeneration();
-    TakeTasks();
-    // Every worker checks in after it has stopped taking tasks, so no worker
-    // can still be inside this job when the next one is set up.
-    const int32_t team = static_cast<int32_t>(workers_.size());
+    tasks_.store(tasks, std::memory_order_relaxed);
+    fn_.store(fn, std::memory_order_relaxed);
+    thunk_.store(thunk, std::memory_order_relaxed);
+    done_.store(0, std::memory_order_relaxed);
+    // The new generation with task index 0, published after the job itself.
+    const uint32_t generation = GenerationOf(state_.load()) + 1;
+    state_.store(static_cast<uint64_t>(generation) << 32);
+    if (sleepers_.load() > 0) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        wake_.notify_all();
+    }
+    TakeTasks(generation);
     int spins = 0;
-    while (checkedIn_.load(std::memory_order_acquire) < team) {
+    while (done_.load(std::memory_order_acquire) < tasks) {
         if (++spins < kSpins) {
             ORDOMEGA_PAUSE();
         } else {
@@ -78,26 +81,27 @@ void WorkerPool::RunErased(int32_t tasks, void* fn, Thunk thunk) {
 }
 
 void WorkerPool::WorkerLoop() {
-    // Generation 0 is the pool's start; a worker that starts late must still
-    // take part in the jobs published before it ran.
+    // Generation 0 is the pool's start; a worker that starts late still takes
+    // part in the jobs published before it ran.
     uint32_t seen = 0;
     for (;;) {
         int spins = 0;
         uint32_t now;
-        while ((now = generation_.load(std::memory_order_acquire)) == seen) {
+        while ((now = GenerationOf(state_.load(std::memory_order_acquire))) == seen) {
             if (++spins < kSpins) {
                 ORDOMEGA_PAUSE();
             } else {
+                // A sleeper announces itself before it looks at the state for
+                // the last time, so it either sees the new job or is woken.
                 std::unique_lock<std::mutex> lock(mutex_);
                 sleepers_.fetch_add(1);
-                wake_.wait(lock, [&] { return generation_.load() != seen; });
+                wake_.wait(lock, [&] { return GenerationOf(state_.load()) != seen; });
                 sleepers_.fetch_sub(1);
             }
         }
         seen = now;
         if (stop_.load()) return;
-        TakeTasks();
-        checkedIn_.fetch_add(1, std::memory_order_release);
+        TakeTasks(seen);
     }
 }
 

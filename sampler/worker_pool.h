@@ -45,20 +45,22 @@ private:
     using Thunk = void (*)(void*, int32_t);
     void RunErased(int32_t tasks, void* fn, Thunk thunk);
     void WorkerLoop();
-    void TakeTasks();
-    void NewGeneration();
+    // Takes and runs tasks of job `generation` until none is left.
+    void TakeTasks(uint32_t generation);
 
     std::vector<std::thread> workers_;
-    std::atomic<uint32_t> generation_{0};  // bumped for every job and at shutdown
-    std::atomic<int32_t> nextTask_{0};
-    std::atomic<int32_t> checkedIn_{0};  // workers that finished the current job
+    // Job generation (high half) and next task index (low half) in one word:
+    // a task is taken by a compare-exchange that also checks the generation,
+    // so a thread that is late for one job can never take a task of the next.
+    std::atomic<uint64_t> state_{0};
+    std::atomic<int32_t> done_{0};  // tasks of the current job that returned
+    std::atomic<int32_t> tasks_{0};
+    std::atomic<void*> fn_{nullptr};
+    std::atomic<Thunk> thunk_{nullptr};
     std::atomic<bool> stop_{false};
     std::atomic<int32_t> sleepers_{0};  // workers waiting on wake_
     std::mutex mutex_;
     std::condition_variable wake_;
-    int32_t tasks_ = 0;
-    void* fn_ = nullptr;
-    Thunk thunk_ = nullptr;
 };
 
 }  // namespace mcmc_cat
