@@ -18,6 +18,7 @@
 #include "app/analysable_data.h"
 #include "app/category_data.h"
 #include "app/category_data_reader.h"
+#include "app/cp932_text.h"
 #include "app/data_file.h"
 #include "app/report_writer.h"
 #include "app/run_error.h"
@@ -32,6 +33,17 @@ inline bool WellFormedReport(const std::string& bytes) {
         if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
     }
     return true;
+}
+
+// A refusal is one line of readable text: valid UTF-8 without line ends or
+// NUL bytes, and, when the reader refuses the file, naming it.
+inline std::string MessageProblem(std::string_view message, const std::string& path, bool namesFile) {
+    if (message.empty()) return "a refusal without a message";
+    if (!IsValidUtf8(message)) return "a message that is not valid UTF-8";
+    if (message.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        return "a message with a line end or NUL byte";
+    if (namesFile && message.find(path) == std::string_view::npos) return "a refusal of the file that does not name it";
+    return "";
 }
 
 inline std::string RecordProblem(const CategoryData& d) {
@@ -89,13 +101,13 @@ inline std::string CheckDataFileBytes(std::string_view bytes) {
                 try {
                     CheckAnalysable(*data);
                 } catch (const RunError& e) {
-                    if (std::string_view(e.what()).empty()) problem = "a refusal of the data without a message";
+                    problem = MessageProblem(e.what(), path, false);
                 }
             }
         }
         if (problem.empty() && !WellFormedReport(sink.Bytes())) problem = "the report has a line without CR LF";
     } catch (const RunError& e) {
-        if (std::string_view(e.what()).empty()) problem = "a refusal without a message";
+        problem = MessageProblem(e.what(), path, true);
     } catch (const std::bad_alloc&) {
         problem = "std::bad_alloc escaped the reader (a size from the file was trusted)";
     } catch (const std::exception& e) {
