@@ -7,8 +7,8 @@
 namespace ordomega {
 
 namespace {
-constexpr double kDesignCellWidth = 6.0;
-constexpr double kDesignCellHeight = 12.0;
+constexpr double kLayoutCellWidth = 6.0;
+constexpr double kLayoutCellHeight = 12.0;
 }  // namespace
 
 LayoutScale LayoutScale::ForFont(const QFont& font) {
@@ -18,7 +18,7 @@ LayoutScale LayoutScale::ForFont(const QFont& font) {
     const double cellWidth = metrics.horizontalAdvance(letters) / letters.size();
     const double cellHeight = metrics.height();
     if (!(cellWidth > 0.0) || !(cellHeight > 0.0)) return {1.0, 1.0};
-    return {cellWidth / kDesignCellWidth, cellHeight / kDesignCellHeight};
+    return {cellWidth / kLayoutCellWidth, cellHeight / kLayoutCellHeight};
 }
 
 LayoutScale LayoutScale::ForApplication() { return ForFont(QApplication::font()); }
