@@ -16,6 +16,8 @@ namespace {
 constexpr int kSpins = 4000;
 
 uint32_t GenerationOf(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
+// Task index of a job that is over: above every task count.
+constexpr uint32_t kClosedIndex = 0x7fffffffu;
 }  // namespace
 
 int32_t AvailableProcessors() {
@@ -48,7 +50,9 @@ void WorkerPool::TakeTasks(uint32_t generation) {
     for (;;) {
         if (GenerationOf(s) != generation) return;
         const auto t = static_cast<int32_t>(s & 0xffffffffu);
-        if (t >= tasks_.load(std::memory_order_relaxed)) return;
+        // Acquire: a thread that sees the next job's count also sees that
+        // the finished job was closed (RunErased), so its exchange fails.
+        if (t >= tasks_.load(std::memory_order_acquire)) return;
         if (!state_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire))
             continue;
         thunk_.load(std::memory_order_relaxed)(fn_.load(std::memory_order_relaxed), t);
@@ -58,12 +62,18 @@ void WorkerPool::TakeTasks(uint32_t generation) {
 }
 
 void WorkerPool::RunErased(int32_t tasks, void* fn, Thunk thunk) {
-    tasks_.store(tasks, std::memory_order_relaxed);
+    // Close the finished job before its count changes: a thread still in
+    // TakeTasks for it could otherwise find an index below the new, larger
+    // count free and run it under the old generation (a task run twice, or
+    // with the previous job's function, and the done count off).
+    const uint64_t finished = state_.load();
+    state_.store((finished & ~uint64_t{0xffffffffu}) | uint64_t{kClosedIndex});
+    tasks_.store(tasks, std::memory_order_release);
     fn_.store(fn, std::memory_order_relaxed);
     thunk_.store(thunk, std::memory_order_relaxed);
     done_.store(0, std::memory_order_relaxed);
     // The new generation with task index 0, published after the job itself.
-    const uint32_t generation = GenerationOf(state_.load()) + 1;
+    const uint32_t generation = GenerationOf(finished) + 1;
     state_.store(static_cast<uint64_t>(generation) << 32);
     if (sleepers_.load() > 0) {
         std::lock_guard<std::mutex> lock(mutex_);
