@@ -26,7 +26,7 @@ mode="${1:-all}"
 # thread-safe fakes and progress sinks, and whole analyses (in-process and
 # through ordomega-cli). The single-threaded hostile-input file cases
 # ("Cli/HostileInput") are left to the ASan job.
-tsan_tests_default='MainStage|Sweep|Exactness|Tuning|CalcDistri|Progress|Golden|RunAnalysis|Diagnostics|Stopped/|NumericalFault/|Cli\.|Thread|Parallel|Concurren'
+tsan_tests_default='MainStage|Sweep|Exactness|Tuning|CalcDistri|Progress|Golden|RunAnalysis|Diagnostics|Recovery|FiniteResults|WorkerPool|Stopped/|NumericalFault/|Cli\.|Thread|Parallel|Concurren'
 tsan_tests="${ORDOMEGA_TSAN_TESTS:-$tsan_tests_default}"
 
 common_flags="-O1 -g -fno-omit-frame-pointer"
