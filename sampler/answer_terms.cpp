@@ -6,7 +6,8 @@
 namespace mcmc_cat {
 
 void LogAnswerTerms(int32_t count, const int32_t* x, const double* eta, const double* sgmE,
-                    int32_t NBndry, const double* C, double* out, AnswerTermScratch& scratch) {
+                    int32_t NBndry, const double* C, double* out, double* up, double* lo,
+                    AnswerTermScratch& scratch) {
     std::vector<double>& z = scratch.z;
     if (z.size() < 2 * static_cast<size_t>(count)) z.resize(2 * static_cast<size_t>(count));
     // First the standardised boundaries every answer needs (one for an end
@@ -31,10 +32,14 @@ void LogAnswerTerms(int32_t count, const int32_t* x, const double* eta, const do
         const int32_t code = x[q];
         double P;
         if (code == 1) {
+            up[q] = z[nz];
             P = z[nz++];
         } else if (code == NBndry + 1) {
+            lo[q] = z[nz];
             P = 1.0 - z[nz++];
         } else {
+            up[q] = z[nz];
+            lo[q] = z[nz + 1];
             P = z[nz] - z[nz + 1];
             nz += 2;
         }

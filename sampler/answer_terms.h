@@ -13,7 +13,11 @@ struct AnswerTermScratch {
 };
 
 // out[q] = LogP_Answer(x[q], NBndry, C, eta[q], sgmE[q]) for q = 0 .. count-1.
+// The normal distribution function at the answer's upper boundary goes to
+// up[q] (codes below the top code), at its lower boundary to lo[q] (codes
+// above 1); the other entry is left as it was.
 void LogAnswerTerms(int32_t count, const int32_t* x, const double* eta, const double* sgmE,
-                    int32_t NBndry, const double* C, double* out, AnswerTermScratch& scratch);
+                    int32_t NBndry, const double* C, double* out, double* up, double* lo,
+                    AnswerTermScratch& scratch);
 
 }  // namespace mcmc_cat

@@ -1,11 +1,14 @@
 #include "sampler/fast_sweep.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "numerics/cmmn.h"
+#include "numerics/cum_normal_batch.h"
 #include "sampler/answer_terms.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/worker_pool.h"
@@ -23,7 +26,7 @@ constexpr int32_t kAnswerChunk = 128;  // answers per task of the other phases
 // Per-thread buffers for the terms of one task.
 struct TaskBuffers {
     std::vector<int32_t> x;
-    std::vector<double> eta, sgm, out;
+    std::vector<double> eta, sgm, out, up, lo;
     AnswerTermScratch scratch;
     void Reserve(size_t n) {
         if (x.size() < n) {
@@ -31,6 +34,8 @@ struct TaskBuffers {
             eta.resize(n);
             sgm.resize(n);
             out.resize(n);
+            up.resize(n);
+            lo.resize(n);
         }
     }
 };
@@ -48,6 +53,17 @@ struct IterationDraws {
     std::vector<double> zT, uT, zMu, uMu, zL, uL, zC, uC, zS, uS;
 };
 
+// Log terms of answers with the normal distribution function at each
+// answer's upper and lower boundary, column-major.
+struct Terms {
+    std::vector<double> log, up, lo;
+    void Resize(size_t n) {
+        log.resize(n);
+        up.resize(n);
+        lo.resize(n);
+    }
+};
+
 int32_t Chunks(int64_t n, int32_t chunk) { return static_cast<int32_t>((n + chunk - 1) / chunk); }
 
 class Sweep {
@@ -58,8 +74,8 @@ public:
         code_.resize(MN);
         for (int32_t j = 0; j < M_; ++j)
             for (int32_t i = 0; i < N_; ++i) code_[Idx(i, j)] = (*chain.XCat)[j][i];
-        term_.resize(MN);
-        trial_.resize(MN);
+        term_.Resize(MN);
+        trial_.Resize(MN);
         T_ = chain.T[0];
         mu_ = chain.mu[0];
         L_ = chain.Lambda[0];
@@ -83,6 +99,8 @@ public:
         size_t most = 0;
         for (const auto& a : affected_) most = std::max(most, a.size());
         affectedTerms_.resize(most);
+        affectedPhi_.resize(most);
+        partsLeft_ = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(N_));
         personChunks_ = Chunks(M_, kPersonChunk);
         columnChunks_ = Chunks(M_, kAnswerChunk);
     }
@@ -191,16 +209,21 @@ private:
                     b.sgm[q] = S_[i];
                 }
             }
-            LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, C_.data(), b.out.data(), b.scratch);
+            LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, C_.data(), b.out.data(), b.up.data(),
+                           b.lo.data(), b.scratch);
             for (int32_t j = j0, q0 = 0; j < j1; ++j, q0 += N_) {
                 double prop = sqr(pT_[j]) * -0.5;
                 for (int32_t i = 0; i < N_; ++i) prop += b.out[q0 + i];
                 double cur = sqr(T_[j]) * -0.5;
-                for (int32_t i = 0; i < N_; ++i) cur += term_[Idx(i, j)];
+                for (int32_t i = 0; i < N_; ++i) cur += term_.log[Idx(i, j)];
                 if (d.uT[j] < myExp(prop - cur)) {
                     T_[j] = pT_[j];
                     ++ch_.acpt_T[j];
-                    for (int32_t i = 0; i < N_; ++i) term_[Idx(i, j)] = b.out[q0 + i];
+                    for (int32_t i = 0; i < N_; ++i) {
+                        term_.log[Idx(i, j)] = b.out[q0 + i];
+                        term_.up[Idx(i, j)] = b.up[q0 + i];
+                        term_.lo[Idx(i, j)] = b.lo[q0 + i];
+                    }
                 }
                 if (Trow) {
                     Trow[j] = T_[j];
@@ -213,25 +236,39 @@ private:
 
     // The terms of every item's column under the parameters given by item(i)
     // and the boundaries Cv, into dest (column-major).
-    template <class ItemFn>
-    void EvalColumns(const double* Cv, ItemFn item, std::vector<double>& dest) {
+    //
+    // decide(i), if given, runs once item i's whole column is done, on the
+    // thread that finished its last part, so that a phase needs one round.
+    template <class ItemFn, class DecideFn>
+    void EvalColumns(const double* Cv, ItemFn item, Terms& dest, DecideFn decide) {
+        for (int32_t i = 0; i < N_; ++i) partsLeft_[i].store(columnChunks_, std::memory_order_relaxed);
         pool_.Run(N_ * columnChunks_, [&](int32_t task) {
             const int32_t i = task / columnChunks_;
-            const Item p = item(i);
-            if (p.skip) return;
-            const int32_t j0 = (task % columnChunks_) * kAnswerChunk;
-            const int32_t j1 = std::min(M_, j0 + kAnswerChunk);
-            const int32_t count = j1 - j0;
-            TaskBuffers& b = Buffers();
-            b.Reserve(count);
-            for (int32_t j = j0, q = 0; j < j1; ++j, ++q) {
-                b.x[q] = code_[Idx(i, j)];
-                b.eta[q] = p.L * T_[j] + p.mu;
-                b.sgm[q] = p.S;
-            }
-            LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, Cv, dest.data() + Idx(i, j0),
-                           b.scratch);
+            EvalColumnPart(Cv, item(i), i, task % columnChunks_, dest);
+            if (partsLeft_[i].fetch_sub(1, std::memory_order_acq_rel) == 1) decide(i);
         });
+    }
+
+    template <class ItemFn>
+    void EvalColumns(const double* Cv, ItemFn item, Terms& dest) {
+        EvalColumns(Cv, item, dest, [](int32_t) {});
+    }
+
+    void EvalColumnPart(const double* Cv, const Item& p, int32_t i, int32_t part, Terms& dest) {
+        if (p.skip) return;
+        const int32_t j0 = part * kAnswerChunk;
+        const int32_t j1 = std::min(M_, j0 + kAnswerChunk);
+        const int32_t count = j1 - j0;
+        TaskBuffers& b = Buffers();
+        b.Reserve(count);
+        for (int32_t j = j0, q = 0; j < j1; ++j, ++q) {
+            b.x[q] = code_[Idx(i, j)];
+            b.eta[q] = p.L * T_[j] + p.mu;
+            b.sgm[q] = p.S;
+        }
+        const size_t at = Idx(i, j0);
+        LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, Cv, dest.log.data() + at,
+                       dest.up.data() + at, dest.lo.data() + at, b.scratch);
     }
 
     double ColumnSum(const std::vector<double>& v, int32_t i) const {
@@ -242,17 +279,20 @@ private:
     }
 
     void KeepColumn(int32_t i) {
-        std::copy(trial_.begin() + Idx(i, 0), trial_.begin() + Idx(i + 1, 0), term_.begin() + Idx(i, 0));
+        const size_t a = Idx(i, 0), b = Idx(i + 1, 0);
+        std::copy(trial_.log.begin() + a, trial_.log.begin() + b, term_.log.begin() + a);
+        std::copy(trial_.up.begin() + a, trial_.up.begin() + b, term_.up.begin() + a);
+        std::copy(trial_.lo.begin() + a, trial_.lo.begin() + b, term_.lo.begin() + a);
     }
 
     // Item i's proposal side is its new column, its current side the kept
     // column; the loading's current side is the kept side of the intercept.
     void InterceptPhase() {
         for (int32_t i = 0; i < N_; ++i) pMu_[i] = d_->zMu[i] * ch_.sd_mu[i] + mu_[i];
-        EvalColumns(C_.data(), [this](int32_t i) { return Item{pMu_[i], L_[i], S_[i]}; }, trial_);
-        pool_.Run(N_, [&](int32_t i) {
-            const double prop = ColumnSum(trial_, i);
-            const double cur = ColumnSum(term_, i);
+        auto item = [this](int32_t i) { return Item{pMu_[i], L_[i], S_[i]}; };
+        EvalColumns(C_.data(), item, trial_, [&](int32_t i) {
+            const double prop = ColumnSum(trial_.log, i);
+            const double cur = ColumnSum(term_.log, i);
             if (d_->uMu[i] < myExp(prop - cur)) {
                 mu_[i] = pMu_[i];
                 ++ch_.acpt_mu[i];
@@ -266,9 +306,9 @@ private:
 
     void LoadingPhase() {
         for (int32_t i = 0; i < N_; ++i) pL_[i] = d_->zL[i] * ch_.sd_Lambda[i] + L_[i];
-        EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], pL_[i], S_[i]}; }, trial_);
-        pool_.Run(N_, [&](int32_t i) {
-            const double prop = ColumnSum(trial_, i);
+        auto item = [this](int32_t i) { return Item{mu_[i], pL_[i], S_[i]}; };
+        EvalColumns(C_.data(), item, trial_, [&](int32_t i) {
+            const double prop = ColumnSum(trial_.log, i);
             const double cur = kept_[i];
             if (d_->uL[i] < myExp(prop - cur)) {
                 L_[i] = pL_[i];
@@ -282,7 +322,7 @@ private:
     double SumAll() const {
         double s = 0.0;
         for (int32_t j = 0; j < M_; ++j)
-            for (int32_t i = 0; i < N_; ++i) s += term_[Idx(i, j)];
+            for (int32_t i = 0; i < N_; ++i) s += term_.log[Idx(i, j)];
         return s;
     }
 
@@ -303,26 +343,33 @@ private:
             if (!(c <= B_[k - 1] || c >= B_[k + 1])) {
                 B_[k] = c;
                 const int32_t n = static_cast<int32_t>(aff.size());
+                // Only the distribution function at boundary k changes: at the
+                // upper boundary of code k+1, at the lower one of code k+2;
+                // the other one of each answer is the kept value.
                 pool_.Run(Chunks(n, kAnswerChunk), [&](int32_t task) {
                     const int32_t p0 = task * kAnswerChunk, p1 = std::min(n, p0 + kAnswerChunk);
                     const int32_t count = p1 - p0;
                     TaskBuffers& b = Buffers();
                     b.Reserve(count);
+                    double* phi = affectedPhi_.data() + p0;
                     for (int32_t p = p0, q = 0; p < p1; ++p, ++q) {
                         const int32_t idx = aff[p];
                         const int32_t i = idx / M_, j = idx % M_;
-                        b.x[q] = code_[idx];
-                        b.eta[q] = L_[i] * T_[j] + mu_[i];
-                        b.sgm[q] = S_[i];
+                        const double eta = L_[i] * T_[j] + mu_[i];
+                        phi[q] = (B_[k] - eta) / S_[i];
                     }
-                    LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, B_.data(),
-                                   affectedTerms_.data() + p0, b.scratch);
+                    cmmn::Cum_NormalKC_batch(phi, phi, static_cast<size_t>(count));
+                    for (int32_t p = p0, q = 0; p < p1; ++p, ++q) {
+                        const size_t idx = static_cast<size_t>(aff[p]);
+                        const double P = code_[idx] == k + 1 ? phi[q] - term_.lo[idx] : term_.up[idx] - phi[q];
+                        affectedTerms_[p] = cmmn::myLog(P);
+                    }
                 });
                 if (!haveCurrent) {
                     cur = SumAll();
                     haveCurrent = true;
                 }
-                SwapAffected(aff);
+                SwapAffected(aff, k);
                 prop = SumAll();
                 evaluated = true;
                 a = myExp(prop - cur);
@@ -332,25 +379,31 @@ private:
                 ++ch_.acpt_C[k];
                 cur = prop;
             } else {
-                if (evaluated) SwapAffected(aff);
+                if (evaluated) SwapAffected(aff, k);
                 B_[k] = C_[k];
             }
         }
     }
 
-    void SwapAffected(const std::vector<int32_t>& aff) {
-        for (size_t p = 0; p < aff.size(); ++p) std::swap(term_[static_cast<size_t>(aff[p])], affectedTerms_[p]);
+    // Exchanges the kept terms of the answers boundary k touches with the
+    // trial ones, together with the distribution function at boundary k.
+    void SwapAffected(const std::vector<int32_t>& aff, int32_t k) {
+        for (size_t p = 0; p < aff.size(); ++p) {
+            const size_t idx = static_cast<size_t>(aff[p]);
+            std::swap(term_.log[idx], affectedTerms_[p]);
+            std::swap(code_[idx] == k + 1 ? term_.up[idx] : term_.lo[idx], affectedPhi_[p]);
+        }
     }
 
     void ErrorSdPhase() {
         for (int32_t i = 0; i < N_; ++i) pS_[i] = d_->zS[i] * ch_.sd_sgmE[i] + S_[i];
-        EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], L_[i], pS_[i], pS_[i] <= 0.0}; }, trial_);
-        pool_.Run(N_, [&](int32_t i) {
+        auto item = [this](int32_t i) { return Item{mu_[i], L_[i], pS_[i], pS_[i] <= 0.0}; };
+        EvalColumns(C_.data(), item, trial_, [&](int32_t i) {
             double a = -1.0;
             double prop = 0.0;
             if (!(pS_[i] <= 0.0)) {
-                prop = ColumnSum(trial_, i);
-                a = myExp(prop - ColumnSum(term_, i));
+                prop = ColumnSum(trial_.log, i);
+                a = myExp(prop - ColumnSum(term_.log, i));
             }
             if (d_->uS[i] < a) {
                 S_[i] = pS_[i];
@@ -364,16 +417,17 @@ private:
     const int32_t M_, N_, NB_;
     WorkerPool pool_;
     std::vector<int32_t> code_;       // XCat, column-major
-    std::vector<double> term_;        // kept log term of every answer, column-major
-    std::vector<double> trial_;       // proposal-side terms of an item phase
+    Terms term_;   // kept terms of every answer under the current state
+    Terms trial_;  // proposal-side terms of an item phase
     std::vector<double> T_, mu_, L_, S_, C_, B_;  // the current state
     std::vector<double> pT_, pMu_, pL_, pS_;  // this phase's proposals
     IterationDraws draws_[2];  // this iteration's numbers and the next one's
     const IterationDraws* d_ = nullptr;
     rnp2to191::RNP2to191 beforeDrawAhead_;
     std::vector<double> kept_;        // kept side of each item's intercept update
+    std::unique_ptr<std::atomic<int32_t>[]> partsLeft_;  // per item, parts of its column to go
     std::vector<std::vector<int32_t>> affected_;  // answers that boundary k touches
-    std::vector<double> affectedTerms_;
+    std::vector<double> affectedTerms_, affectedPhi_;
     int32_t personChunks_ = 0, columnChunks_ = 0;
 };
 
@@ -382,7 +436,7 @@ private:
 int32_t SweepThreadsFor(int32_t M, int32_t N, int32_t available) {
     // Below about this many answers per thread, one more thread costs more
     // in waiting than it saves.
-    constexpr int64_t kAnswersPerThread = 1500;
+    constexpr int64_t kAnswersPerThread = 1000;
     const int64_t byWork = std::max<int64_t>(1, static_cast<int64_t>(M) * N / kAnswersPerThread);
     return static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(available, byWork)));
 }

@@ -38,11 +38,13 @@ std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, st
 
 std::uint64_t SweepBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry) {
     const std::int64_t MN = M * N;
-    // The codes, the kept and the trial log terms, the answers each inner
+    // The codes; the kept and the trial log terms, each with the normal
+    // distribution function at both boundaries; the answers each inner
     // boundary touches (each answer touches at most two) with room for their
-    // new terms, the iteration's proposals and uniforms.
-    std::uint64_t bytes = Ints(MN) + 2 * Doubles(MN) + 2 * Ints(MN) + Doubles(MN);
-    bytes += 2 * Doubles(M) + 7 * Doubles(N) + 2 * Doubles(NBndry) + Doubles(M) + 4 * Doubles(N);
+    // new terms and distribution values; two iterations' variates and
+    // uniforms and the proposals.
+    std::uint64_t bytes = Ints(MN) + 6 * Doubles(MN) + 2 * Ints(MN) + 2 * Doubles(MN);
+    bytes += 5 * Doubles(M) + 16 * Doubles(N) + 4 * Doubles(NBndry) + 4 * Doubles(N);
     bytes += HeapBlockBytes(static_cast<std::uint64_t>(NBndry) * 24);
     return bytes;
 }

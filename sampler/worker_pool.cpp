@@ -12,8 +12,10 @@
 namespace mcmc_cat {
 
 namespace {
-// Some tens of microseconds of spinning before a thread sleeps or yields.
-constexpr int kSpins = 4000;
+// About ten microseconds of spinning before a thread sleeps or yields: long
+// enough to bridge the gaps between phases, short enough not to take the
+// processor from threads that have work when the machine is busy.
+constexpr int kSpins = 1000;
 
 uint32_t GenerationOf(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
 // Task index of a job that is over: above every task count.
