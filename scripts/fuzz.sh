@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer target of the data-file reader (clang, with
-# AddressSanitizer and UndefinedBehaviorSanitizer) and fuzzes it.
+# Builds a libFuzzer target (clang, with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and fuzzes it.
 #
-#   scripts/fuzz.sh [SECONDS]    fuzz for SECONDS of wall time (default 60)
+#   scripts/fuzz.sh [SECONDS] [TARGET]
+#       SECONDS  wall time (default 60)
+#       TARGET   data_file (default): the reader and the report writer fed
+#                by it, from the corpus tests/fuzz_corpus/;
+#                sweep_exactness: the optimised sweep against the literal
+#                reference chain, bit for bit, on fuzzer-chosen small data
 #
 # Environment:
 #   ORDOMEGA_BUILD_ROOT   where the build folder goes (default: <repo>/build-checks);
@@ -10,8 +15,8 @@
 #   FUZZ_JOBS             parallel fuzzing processes (default 1)
 #   JOBS                  parallel build jobs (default 8)
 #
-# The committed corpus tests/fuzz_corpus/ seeds every run; new interesting
-# inputs collect in <root>/fuzz/corpus and crashes in <root>/fuzz/artifacts.
+# New interesting inputs collect in <root>/fuzz/corpus-TARGET and crashes in
+# <root>/fuzz/artifacts.
 # A crash, a hang (10 s on one input), a sanitizer report or a rejection
 # without a message makes the script exit non-zero.
 set -euo pipefail
@@ -20,6 +25,7 @@ repo="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 root="${ORDOMEGA_BUILD_ROOT:-$repo/build-checks}"
 dir="$root/fuzz"
 seconds="${1:-60}"
+target="${2:-data_file}"
 fuzz_jobs="${FUZZ_JOBS:-1}"
 jobs="${JOBS:-8}"
 
@@ -34,22 +40,27 @@ cmake -S "$repo" -B "$dir" -G Ninja \
     -DORDOMEGA_BUILD_TESTS=OFF \
     -DORDOMEGA_BUILD_BENCH=OFF \
     -DORDOMEGA_BUILD_GUI=OFF >/dev/null
-ninja -C "$dir" -j"$jobs" fuzz_data_file
+ninja -C "$dir" -j"$jobs" "fuzz_$target"
 
-mkdir -p "$dir/corpus" "$dir/artifacts"
+corpus="$dir/corpus-$target"
+mkdir -p "$corpus" "$dir/artifacts"
 args=(
     "-max_total_time=$seconds"
     -timeout=10
     -rss_limit_mb=2048
     -max_len=16384
-    "-dict=$repo/fuzz/data_file.dict"
-    "-artifact_prefix=$dir/artifacts/"
+    "-artifact_prefix=$dir/artifacts/$target-"
     -print_final_stats=1
 )
+seeds=()
+if [ "$target" = data_file ]; then
+    args+=("-dict=$repo/fuzz/data_file.dict")
+    seeds=("$repo/tests/fuzz_corpus")
+fi
 if [ "$fuzz_jobs" -gt 1 ]; then
     args+=("-fork=$fuzz_jobs")
 fi
 export ASAN_OPTIONS="detect_leaks=1:halt_on_error=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$dir"
-exec ./fuzz/fuzz_data_file "${args[@]}" "$dir/corpus" "$repo/tests/fuzz_corpus"
+exec "./fuzz/fuzz_$target" "${args[@]}" "$corpus" "${seeds[@]}"

@@ -1,0 +1,122 @@
+// libFuzzer entry: the optimised sweep against the literal reference chain
+// on small data and start values chosen by the fuzzer (far tails, tiny and
+// huge error SDs, boundaries close together, proposal scales that break the
+// order), one to three sweep threads. Every draw, counter, omega value and
+// the generator's final state must be the same to the last bit.
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/user_interface.h"
+#include "sampler/mcmc_cat.h"
+#include "sampler/start_values.h"
+#include "tests/reference/literal_mcmc_cat.h"
+
+namespace {
+
+class SilentWindow : public ordomega::ProgressWindow {
+public:
+    void SetMsg(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
+};
+
+class SilentUserInterface : public ordomega::UserInterface {
+public:
+    std::unique_ptr<ordomega::ProgressWindow> OpenProgress() override { return std::make_unique<SilentWindow>(); }
+    void ShowMessageBox(const std::string&) override {}
+};
+
+[[noreturn]] void Mismatch(const char* what, std::size_t r, std::size_t c) {
+    std::fprintf(stderr, "optimised and literal sweeps differ: %s[%zu][%zu]\n", what, r, c);
+    std::abort();
+}
+
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void CompareRows(const std::vector<std::vector<double>>& got, const std::vector<std::vector<double>>& want,
+                 const char* what) {
+    if (got.size() != want.size()) Mismatch(what, got.size(), want.size());
+    for (std::size_t r = 0; r < want.size(); ++r)
+        for (std::size_t c = 0; c < want[r].size(); ++c)
+            if (got[r].size() != want[r].size() || !SameBits(got[r][c], want[r][c])) Mismatch(what, r, c);
+}
+
+template <class T>
+void CompareVectors(const std::vector<T>& got, const std::vector<T>& want, const char* what) {
+    if (got.size() != want.size()) Mismatch(what, got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        if constexpr (std::is_same_v<T, double>) {
+            if (!SameBits(got[i], want[i])) Mismatch(what, 0, i);
+        } else if (got[i] != want[i]) {
+            Mismatch(what, 0, i);
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    FuzzedDataProvider in(bytes, size);
+    const int32_t K = in.ConsumeIntegralInRange<int32_t>(2, 7);
+    const int32_t M = in.ConsumeIntegralInRange<int32_t>(1, 12);
+    const int32_t N = in.ConsumeIntegralInRange<int32_t>(1, 4);
+    const int32_t NSimu = in.ConsumeIntegralInRange<int32_t>(0, 12);
+    const int32_t threads = in.ConsumeIntegralInRange<int32_t>(1, 3);
+    const int32_t NBndry = K - 1;
+
+    reference::CatMatrix XCat(M, std::vector<int32_t>(N));
+    for (auto& row : XCat)
+        for (int32_t& code : row) code = in.ConsumeIntegralInRange<int32_t>(1, K);
+
+    mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(M, N, NBndry);
+    auto maybe = [&in](double& v, double lo, double hi) {
+        if (in.ConsumeBool()) v = in.ConsumeFloatingPointInRange<double>(lo, hi);
+    };
+    for (double& t : sv.init_T) maybe(t, -40.0, 40.0);
+    for (double& m : sv.init_mu) maybe(m, -20.0, 20.0);
+    for (double& l : sv.init_Lambda) maybe(l, -20.0, 20.0);
+    for (double& s : sv.init_sgmE) maybe(s, 1e-3, 50.0);
+    // Inner boundaries anywhere strictly between their neighbours.
+    for (int32_t k = 1; k + 1 < NBndry; ++k) {
+        const double lo = sv.init_C[k - 1], hi = sv.init_C[NBndry - 1];
+        const double f = in.ConsumeProbability<double>();
+        const double c = lo + (hi - lo) * (0.001 + 0.998 * f) / static_cast<double>(NBndry - k);
+        if (c > lo && c < hi) sv.init_C[k] = c;
+    }
+    for (auto* sds : {&sv.init_sd_T, &sv.init_sd_mu, &sv.init_sd_Lambda, &sv.init_sd_sgmE, &sv.init_sd_C})
+        for (double& s : *sds) maybe(s, 1e-4, 10.0);
+
+    reference::LiteralMcmcCat lit;
+    lit.Init(0, M, N, NBndry, XCat, NSimu, sv);
+    lit.do_mcmc();
+
+    mcmc_cat::MCMC_Cat opt;
+    SilentUserInterface ui;
+    opt.keep_T_history = true;
+    opt.sweep_threads = threads;
+    opt.Init(0, M, N, NBndry, XCat, NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T, sv.init_mu,
+             sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+    opt.do_mcmc(ui);
+
+    CompareRows(opt.T, lit.T, "T");
+    CompareRows(opt.mu, lit.mu, "mu");
+    CompareRows(opt.Lambda, lit.Lambda, "Lambda");
+    CompareRows(opt.C, lit.C, "C");
+    CompareRows(opt.sgmE, lit.sgmE, "sgmE");
+    CompareVectors(opt.Rel, lit.Rel, "Rel");
+    CompareVectors(opt.acpt_T, lit.acpt_T, "acpt_T");
+    CompareVectors(opt.acpt_mu, lit.acpt_mu, "acpt_mu");
+    CompareVectors(opt.acpt_Lambda, lit.acpt_Lambda, "acpt_Lambda");
+    CompareVectors(opt.acpt_C, lit.acpt_C, "acpt_C");
+    CompareVectors(opt.acpt_sgmE, lit.acpt_sgmE, "acpt_sgmE");
+    for (int s = 0; s < 3; ++s)
+        if (opt.rn->x1[s] != lit.rn->x1[s] || opt.rn->x2[s] != lit.rn->x2[s]) Mismatch("generator", 0, s);
+    return 0;
+}
