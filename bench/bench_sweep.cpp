@@ -1,0 +1,84 @@
+// One chain's sweep, literal reference against the optimised sweep, per
+// iteration, on data simulated from the model (M persons, N items, K
+// categories), and the optimised sweep on 1, 2 and 8 threads.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "sampler/mcmc_cat.h"
+#include "sampler/start_values.h"
+#include "tests/reference/literal_mcmc_cat.h"
+
+namespace {
+
+constexpr int32_t kIterations = 20;
+
+struct Silent : ordomega::UserInterface {
+    struct Window : ordomega::ProgressWindow {
+        void SetMsg(const std::string&) override {}
+        void ShowMessage(const std::string&) override {}
+    };
+    std::unique_ptr<ordomega::ProgressWindow> OpenProgress() override { return std::make_unique<Window>(); }
+    void ShowMessageBox(const std::string&) override {}
+};
+
+mcmc_cat::CatMatrix Simulate(int32_t M, int32_t N, int32_t K) {
+    std::mt19937_64 gen(99);
+    std::normal_distribution<double> nd(0.0, 1.0);
+    mcmc_cat::CatMatrix x(M, std::vector<int32_t>(N));
+    for (auto& row : x) {
+        const double t = nd(gen);
+        for (int32_t i = 0; i < N; ++i) {
+            const double y = (0.8 * t + nd(gen)) / std::sqrt(1.64);
+            int32_t code = 1;
+            for (int32_t k = 1; k < K; ++k)
+                if (y > -1.6 + 3.2 * (k - 1) / (K > 2 ? K - 2 : 1)) code = k + 1;
+            row[i] = code;
+        }
+    }
+    return x;
+}
+
+void BM_SweepLiteral(benchmark::State& state) {
+    const int32_t M = state.range(0), N = state.range(1), K = state.range(2);
+    const auto x = Simulate(M, N, K);
+    const auto sv = mcmc_cat::MakeStartValues(M, N, K - 1);
+    for (auto _ : state) {
+        reference::LiteralMcmcCat chain;
+        chain.Init(0, M, N, K - 1, x, kIterations, sv);
+        chain.do_mcmc();
+        benchmark::DoNotOptimize(chain.Rel.back());
+    }
+    state.SetItemsProcessed(state.iterations() * kIterations);
+}
+
+void BM_SweepOptimised(benchmark::State& state) {
+    const int32_t M = state.range(0), N = state.range(1), K = state.range(2), threads = state.range(3);
+    const auto x = Simulate(M, N, K);
+    const auto sv = mcmc_cat::MakeStartValues(M, N, K - 1);
+    Silent ui;
+    for (auto _ : state) {
+        mcmc_cat::MCMC_Cat chain;
+        chain.sweep_threads = threads;
+        chain.Init(0, M, N, K - 1, x, kIterations, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T, sv.init_mu,
+                   sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+        chain.do_mcmc(ui);
+        benchmark::DoNotOptimize(chain.Rel.back());
+    }
+    state.SetItemsProcessed(state.iterations() * kIterations);
+}
+
+// Items processed are iterations: items_per_second is iterations per second.
+BENCHMARK(BM_SweepLiteral)->Args({1000, 10, 5})->Args({300, 10, 7})->Args({5000, 5, 3})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SweepOptimised)
+    ->Args({1000, 10, 5, 1})->Args({1000, 10, 5, 2})->Args({1000, 10, 5, 8})
+    ->Args({300, 10, 7, 1})->Args({300, 10, 7, 2})
+    ->Args({5000, 5, 3, 1})->Args({5000, 5, 3, 2})->Args({5000, 5, 3, 8})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
