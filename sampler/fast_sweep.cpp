@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,6 +74,9 @@ public:
     Sweep(MCMC_Cat& chain, int32_t threads)
         : ch_(chain), M_(chain.M), N_(chain.N), NB_(chain.NBndry), pool_(threads) {
         const size_t MN = static_cast<size_t>(M_) * N_;
+        // Answers are indexed by int32 in the boundary lists; far more answers
+        // than that could not be held in memory anyway.
+        if (MN > static_cast<size_t>(INT32_MAX)) throw std::length_error("MCMC_Cat: too many answers for the sweep");
         code_.resize(MN);
         for (int32_t j = 0; j < M_; ++j)
             for (int32_t i = 0; i < N_; ++i) code_[Idx(i, j)] = (*chain.XCat)[j][i];
@@ -111,6 +117,7 @@ public:
         std::string tail = "/";
         tail += std::to_string(ch_.NSimu);
         EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], L_[i], S_[i]}; }, term_);
+        beforeDrawAhead_ = *ch_.rn;
         if (ch_.NSimu > 0) Draw(draws_[0]);
         for (int32_t it = 0; it < ch_.NSimu; ++it) {
             if (it % 100 == 0) {
@@ -123,7 +130,7 @@ public:
                 if (ui.StopRequested()) {
                     // This iteration's numbers were drawn ahead; the stream
                     // is left where the literal sweep would leave it.
-                    if (it > 0) *ch_.rn = beforeDrawAhead_;
+                    *ch_.rn = beforeDrawAhead_;
                     ch_.stopped = true;
                     break;
                 }

@@ -155,6 +155,41 @@ TEST_P(SweepExactness, RunningScoreSumEqualsTheSumOfTheRows) {
     }
 }
 
+// A stop at a progress point leaves the chain, counters and generator as
+// the literal sweep leaves them after the iterations done before it, though
+// the optimised sweep has already drawn the next iteration's numbers.
+TEST(SweepExactness, AStopLeavesTheStateOfTheIterationsDone) {
+    const Case c{"stop", 5, 30, 4, 0, 300, false, 31};
+    std::mt19937_64 gen(c.seed);
+    const CatMatrix x = MakeData(c, gen);
+    const StartValues sv = MakeStart(c, gen);
+    for (long messages : {1L, 3L}) {
+        const int32_t done = static_cast<int32_t>(100 * (messages - 1));
+        SCOPED_TRACE("stop after " + std::to_string(done) + " iterations");
+        ordomega::testing::FakeUserInterface ui;
+        ui.RequestStopAfterMessages(messages);
+        mcmc_cat::MCMC_Cat opt;
+        opt.keep_T_history = true;
+        opt.sweep_threads = 2;
+        opt.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T,
+                 sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+        opt.do_mcmc(ui);
+        EXPECT_TRUE(opt.stopped);
+
+        reference::LiteralMcmcCat lit;
+        lit.Init(0, c.M, c.N, c.K - 1, x, done, sv);
+        lit.do_mcmc();
+        for (int32_t r = 0; r <= done; ++r)
+            for (int32_t j = 0; j < c.M; ++j) ASSERT_TRUE(SameBits(opt.T[r][j], lit.T[r][j])) << r << "/" << j;
+        EXPECT_EQ(opt.acpt_T, lit.acpt_T);
+        EXPECT_EQ(opt.acpt_C, lit.acpt_C);
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(opt.rn->x1[s], lit.rn->x1[s]);
+            EXPECT_EQ(opt.rn->x2[s], lit.rn->x2[s]);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SmallInputs, SweepExactness,
     ::testing::Values(Case{"K2", 2, 37, 4, 0, 120, false, 11}, Case{"K3", 3, 41, 5, 2, 120, false, 12},
