@@ -108,7 +108,9 @@ public:
         affectedPhi_.resize(most);
         partsLeft_ = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(N_));
         personChunks_ = Chunks(M_, kPersonChunk);
-        columnChunks_ = Chunks(M_, kAnswerChunk);
+        // At least one (empty) part per column, so that every item's
+        // decision is made also without persons.
+        columnChunks_ = std::max(1, Chunks(M_, kAnswerChunk));
     }
 
     void Run(ordomega::UserInterface& ui) {

@@ -32,14 +32,18 @@ void MirrorChain(MCMC_Cat& leader, MCMC_Cat& chain, ProgressRelay& relay, ordome
     {
         std::unique_ptr<ordomega::ProgressWindow> window = ui.OpenProgress();
         window->SetMsg(chain.header_msg);
-        const std::string tail = "/" + std::to_string(chain.NSimu);
+        std::string tail = "/";
+        tail += std::to_string(chain.NSimu);
         for (int32_t it = 0; it < chain.NSimu; it += 100) {
             {
                 std::unique_lock<std::mutex> lock(relay.mutex);
                 relay.changed.wait(lock, [&] { return relay.reached >= it || relay.done; });
                 if (relay.reached < it) break;  // chain 0 stopped or failed earlier
             }
-            window->ShowMessage("isimu(Cat) = " + std::to_string(it) + tail);
+            std::string text = "isimu(Cat) = ";
+            text += std::to_string(it);
+            text += tail;
+            window->ShowMessage(text);
             ui.ProcessEvents();
             if (ui.StopRequested()) break;
         }

@@ -197,7 +197,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"K7", 7, 60, 7, 3, 120, false, 14}, Case{"K7_extreme", 7, 23, 4, 1, 200, true, 16},
                       Case{"K3_extreme", 3, 31, 3, 0, 200, true, 17}, Case{"K5_extreme", 5, 19, 5, 2, 200, true, 18},
                       Case{"K2_extreme_one_item", 2, 40, 1, 0, 150, true, 19},
-                      Case{"K5_many_persons", 5, 700, 3, 0, 30, false, 20}),
+                      Case{"K5_many_persons", 5, 700, 3, 0, 30, false, 20},
+                      Case{"K5_no_persons", 5, 0, 3, 0, 20, false, 22}, Case{"K4_no_items", 4, 9, 0, 2, 20, false, 23}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The main stage computes its identical chains once; the results, each
