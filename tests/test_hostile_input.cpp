@@ -5,7 +5,6 @@
 // report and the data file are unchanged.
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -14,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -21,7 +21,6 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <algorithm>
 #include <string>
 #include <vector>
 
