@@ -30,10 +30,10 @@ struct AnalysisStageResult {
     mcmc_cat::DensityMode mode;         // grid index and value of the mode
 };
 
-// Choices a front end may make for a run. The designed run uses the defaults.
+// Choices a front end may make for a run. The standard analysis uses the defaults.
 struct AnalysisOptions {
     // Jump-aheads (each 2^100 steps) of main chain k's generator. All 0 in
-    // the designed run, which makes the four main chains identical.
+    // the standard analysis, which makes the four main chains identical.
     std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{0, 0, 0, 0};
     // When set, receives everything the stages computed.
     AnalysisStageResult* result = nullptr;

@@ -104,30 +104,34 @@ public:
     // One standard normal variate by the polar method; the partner variate
     // of the accepted pair is discarded, nothing is kept between calls.
     double normal() {
-        double u1, u2, s;
-        do {
-            u1 = 2.0 * uni() - 1.0;
-            u2 = 2.0 * uni() - 1.0;
-            s = u2 * u2 + u1 * u1;
-        } while (s >= 1.0 || s <= 0.0);
-        return std::sqrt((std::log(s) * (-2.0)) / s) * u1;
+        double u1, u2;
+        const double f = PolarFactor(u1, u2);
+        return f * u1;
     }
 
     double normalMS(double m, double s) { return normal() * s + m; }
 
     void normalPair(double& n1, double& n2) {
-        double u1, u2, s;
-        do {
-            u1 = 2.0 * uni() - 1.0;
-            u2 = 2.0 * uni() - 1.0;
-            s = u2 * u2 + u1 * u1;
-        } while (s >= 1.0 || s <= 0.0);
-        const double f = std::sqrt((std::log(s) * (-2.0)) / s);
+        double u1, u2;
+        const double f = PolarFactor(u1, u2);
         n1 = f * u1;
         n2 = f * u2;
     }
 
 private:
+    // Draws pairs of uniforms on (-1, 1) until one falls strictly inside the
+    // unit circle (and off its centre); returns the pair and the factor that
+    // turns either coordinate into a standard normal variate.
+    double PolarFactor(double& u1, double& u2) {
+        double s;
+        do {
+            u1 = 2.0 * uni() - 1.0;
+            u2 = 2.0 * uni() - 1.0;
+            s = u2 * u2 + u1 * u1;
+        } while (s >= 1.0 || s <= 0.0);
+        return std::sqrt((std::log(s) * (-2.0)) / s);
+    }
+
     static void JumpComponent(int64_t (&a)[3][3], int32_t j, int64_t m, int64_t* x) {
         for (int32_t step = 0; step < j; ++step) {
             int64_t b[3][3];
