@@ -35,100 +35,9 @@ using testing::TempDir;
 using testing::WriteFileBytes;
 namespace fs = std::filesystem;
 
-// ---------------------------------------------------------------------------
-// Running the program with a time limit, resource limits and, when the tests
-// run as root (who may write everywhere), as an unprivileged user.
-
-struct GuardedOptions {
-    int timeoutSeconds = 300;
-    bool unprivileged = false;     // run as "nobody" when the tests run as root
-    rlim_t fileSizeLimit = RLIM_INFINITY;
-    rlim_t addressSpaceLimit = RLIM_INFINITY;
-    int signalAfterMs = -1;        // send `signal` this long after the start
-    int signal = SIGINT;
-};
-
-struct GuardedResult {
-    int status = -1;          // exit status, or 128 + signal
-    std::string out, err;
-    long maxRssKb = 0;        // peak resident memory of the program
-    bool timedOut = false;
-};
-
-int AnonymousFile() {
-    char name[] = "/tmp/ordomega-hostile-out-XXXXXX";
-    int fd = mkstemp(name);
-    if (fd >= 0) unlink(name);
-    return fd;
-}
-
-std::string Drain(int fd) {
-    std::string bytes;
-    lseek(fd, 0, SEEK_SET);
-    char buffer[65536];
-    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, static_cast<std::size_t>(n));
-    close(fd);
-    return bytes;
-}
-
-GuardedResult RunGuarded(const std::vector<std::string>& args, const GuardedOptions& options = {}) {
-    GuardedResult result;
-    const std::string program = testing::CliPath();
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    int outFd = AnonymousFile(), errFd = AnonymousFile();
-
-    pid_t pid = fork();
-    if (pid == 0) {
-        int nullFd = open("/dev/null", O_RDONLY);
-        dup2(nullFd, 0);
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        if (options.fileSizeLimit != RLIM_INFINITY) {
-            rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
-        }
-        if (options.addressSpaceLimit != RLIM_INFINITY) {
-            rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
-            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-        }
-        if (options.unprivileged && geteuid() == 0) {
-            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
-        }
-        execv(program.c_str(), argv.data());
-        _exit(127);
-    }
-    if (pid < 0) {
-        ADD_FAILURE() << "cannot start " << program;
-        return result;
-    }
-    const auto start = std::chrono::steady_clock::now();
-    bool signalled = false;
-    int status = 0;
-    rusage usage{};
-    for (;;) {
-        pid_t done = wait4(pid, &status, WNOHANG, &usage);
-        if (done == pid) break;
-        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (!signalled && options.signalAfterMs >= 0 && elapsed.count() >= options.signalAfterMs) {
-            kill(pid, options.signal);
-            signalled = true;
-        }
-        if (elapsed.count() > options.timeoutSeconds * 1000L) {
-            kill(pid, SIGKILL);
-            result.timedOut = true;
-            wait4(pid, &status, 0, &usage);
-            break;
-        }
-        usleep(5000);
-    }
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.maxRssKb = usage.ru_maxrss;
-    result.out = Drain(outFd);
-    result.err = Drain(errFd);
-    return result;
-}
+using testing::CliOptions;
+using testing::CliResult;
+using testing::RunCli;
 
 // ---------------------------------------------------------------------------
 // Data files.
@@ -227,7 +136,7 @@ constexpr long kMemoryScale = 1;
 // it, and any check beyond status, message and the files left.
 struct Prepared {
     std::vector<std::string> args;
-    GuardedOptions options;
+    CliOptions options;
     std::string skip;                  // reason to skip on this machine
     std::function<void()> verify;      // further checks after the run
     std::string reportPath;            // the report target (may be replaced at status 0/1)
@@ -261,7 +170,7 @@ Prepared WithData(const std::string& dir, const std::string& bytes) {
 std::string ReferenceInvalidReport(const std::string& dataBytes) {
     TempDir ref;
     const std::string data = ref.Write("data.txt", dataBytes);
-    GuardedResult r = RunGuarded({data, ref.File("report.txt")});
+    CliResult r = RunCli({data, ref.File("report.txt")});
     EXPECT_EQ(r.status, 1) << r.err;
     return Replace(ReadFileBytes(ref.File("report.txt")), data, "PATH");
 }
@@ -575,7 +484,7 @@ TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
     const std::string listed = p.listed.empty() ? dir : p.listed;
     const auto before = Snapshot(dir);
 
-    GuardedResult r = RunGuarded(p.args, p.options);
+    CliResult r = RunCli(p.args, p.options);
 
     ASSERT_FALSE(r.timedOut) << "the program did not end within " << p.options.timeoutSeconds << " s";
     EXPECT_EQ(r.status, c.status) << "stdout: " << r.out << "\nstderr: " << r.err;

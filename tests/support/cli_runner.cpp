@@ -1,12 +1,14 @@
 #include "support/cli_runner.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 
@@ -45,7 +47,7 @@ int AnonymousFile() {
 
 }  // namespace
 
-CliResult RunCli(const std::vector<std::string>& args) {
+CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options) {
     CliResult result;
     const std::string program = CliPath();
     if (program.empty()) {
@@ -67,6 +69,17 @@ CliResult RunCli(const std::vector<std::string>& args) {
         dup2(nullFd, 0);
         dup2(outFd, 1);
         dup2(errFd, 2);
+        if (options.fileSizeLimit != RLIM_INFINITY) {
+            rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        if (options.addressSpaceLimit != RLIM_INFINITY) {
+            rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
+        if (options.unprivileged && geteuid() == 0) {
+            if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }
@@ -74,11 +87,31 @@ CliResult RunCli(const std::vector<std::string>& args) {
         ADD_FAILURE() << "cannot start " << program;
         return result;
     }
+    const auto start = std::chrono::steady_clock::now();
+    bool signalled = false;
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    for (;;) {
+        pid_t done = wait4(pid, &status, WNOHANG, &usage);
+        if (done == pid) break;
+        if (done < 0 && errno != EINTR) break;
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        if (!signalled && options.signalAfterMs >= 0 && elapsed.count() >= options.signalAfterMs) {
+            kill(pid, options.signal);
+            signalled = true;
+        }
+        if (elapsed.count() > options.timeoutSeconds * 1000L) {
+            kill(pid, SIGKILL);
+            result.timedOut = true;
+            wait4(pid, &status, 0, &usage);
+            break;
+        }
+        usleep(2000);
     }
     if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) result.status = 128 + WTERMSIG(status);
+    result.maxRssKb = usage.ru_maxrss;
     result.out = Drain(outFd);
     result.err = Drain(errFd);
     return result;

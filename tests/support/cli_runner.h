@@ -2,15 +2,31 @@
 // Runs the command-line program as a separate process and captures what it
 // writes. Only available when the build has the ordomega-cli target.
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <string>
 #include <vector>
 
 namespace ordomega::testing {
 
+// How to run the program: a time limit, resource limits, an unprivileged
+// user and a signal sent while it runs.
+struct CliOptions {
+    int timeoutSeconds = 300;      // killed (and timedOut set) after this long
+    bool unprivileged = false;     // run as "nobody" when the tests run as root
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+    rlim_t addressSpaceLimit = RLIM_INFINITY;
+    int signalAfterMs = -1;        // send `signal` this long after the start
+    int signal = SIGINT;
+};
+
 struct CliResult {
-    int status = -1;  // exit status; 128 + signal number when killed
-    std::string out;  // everything written to standard output
-    std::string err;  // everything written to standard error
+    int status = -1;        // exit status; 128 + signal number when killed
+    std::string out;        // everything written to standard output
+    std::string err;        // everything written to standard error
+    long maxRssKb = 0;      // peak resident memory of the program
+    bool timedOut = false;  // killed for running past the time limit
 };
 
 // Path of the ordomega-cli program under test.
@@ -18,6 +34,6 @@ std::string CliPath();
 
 // Runs ordomega-cli with the arguments (without the program name), with
 // standard input empty, and waits for it to end.
-CliResult RunCli(const std::vector<std::string>& args);
+CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options = {});
 
 }  // namespace ordomega::testing
