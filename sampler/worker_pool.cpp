@@ -2,6 +2,8 @@
 
 #include <sched.h>
 
+#include <chrono>
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define ORDOMEGA_PAUSE() _mm_pause()
@@ -12,10 +14,26 @@
 namespace mcmc_cat {
 
 namespace {
-// About ten microseconds of spinning before a thread sleeps or yields: long
-// enough to bridge the gaps between phases, short enough not to take the
-// processor from threads that have work when the machine is busy.
-constexpr int kSpins = 1000;
+// How long a waiting thread spins before it sleeps (a worker) or yields (the
+// caller): long enough to bridge the gaps between the phases of a sweep
+// (waking a sleeping thread costs tens of microseconds, more in a virtual
+// machine), short enough not to hold a processor that others need when the
+// pool is idle. Timed rather than counted, as a pause instruction takes from
+// a few to a hundred cycles depending on the processor.
+constexpr auto kSpinTime = std::chrono::microseconds(200);
+
+// Spins until ready() or until kSpinTime has passed; returns ready().
+template <class Ready>
+bool SpinUntil(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + kSpinTime;
+    for (;;) {
+        for (int k = 0; k < 64; ++k) {
+            if (ready()) return true;
+            ORDOMEGA_PAUSE();
+        }
+        if (std::chrono::steady_clock::now() >= until) return ready();
+    }
+}
 
 uint32_t GenerationOf(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
 // Task index of a job that is over: above every task count.
@@ -82,36 +100,25 @@ void WorkerPool::RunErased(int32_t tasks, void* fn, Thunk thunk) {
         wake_.notify_all();
     }
     TakeTasks(generation);
-    int spins = 0;
-    while (done_.load(std::memory_order_acquire) < tasks) {
-        if (++spins < kSpins) {
-            ORDOMEGA_PAUSE();
-        } else {
-            std::this_thread::yield();
-        }
-    }
+    auto allDone = [&] { return done_.load(std::memory_order_acquire) >= tasks; };
+    while (!SpinUntil(allDone)) std::this_thread::yield();
 }
 
 void WorkerPool::WorkerLoop() {
     // Generation 0 is the pool's start; a worker that starts late still takes
     // part in the jobs published before it ran.
     uint32_t seen = 0;
+    auto newJob = [&] { return GenerationOf(state_.load(std::memory_order_acquire)) != seen; };
     for (;;) {
-        int spins = 0;
-        uint32_t now;
-        while ((now = GenerationOf(state_.load(std::memory_order_acquire))) == seen) {
-            if (++spins < kSpins) {
-                ORDOMEGA_PAUSE();
-            } else {
-                // A sleeper announces itself before it looks at the state for
-                // the last time, so it either sees the new job or is woken.
-                std::unique_lock<std::mutex> lock(mutex_);
-                sleepers_.fetch_add(1);
-                wake_.wait(lock, [&] { return GenerationOf(state_.load()) != seen; });
-                sleepers_.fetch_sub(1);
-            }
+        if (!SpinUntil(newJob)) {
+            // A sleeper announces itself before it looks at the state for the
+            // last time, so it either sees the new job or is woken.
+            std::unique_lock<std::mutex> lock(mutex_);
+            sleepers_.fetch_add(1);
+            wake_.wait(lock, [&] { return GenerationOf(state_.load()) != seen; });
+            sleepers_.fetch_sub(1);
         }
-        seen = now;
+        seen = GenerationOf(state_.load(std::memory_order_acquire));
         if (stop_.load()) return;
         TakeTasks(seen);
     }
