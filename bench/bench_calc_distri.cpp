@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/user_interface.h"
+#include "base/user_interface.h"
 #include "numerics/calc_distri.h"
 #include "numerics/omega_summary.h"
 #include "numerics/sorting.h"

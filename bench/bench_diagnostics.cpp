@@ -7,9 +7,9 @@
 #include <cmath>
 #include <vector>
 
-#include "app/json_summary.h"
-#include "app/posterior_plot.h"
-#include "app/run_diagnostics.h"
+#include "extras/json_summary.h"
+#include "extras/posterior_plot.h"
+#include "extras/run_diagnostics.h"
 #include "numerics/convergence.h"
 #include "random/rnp2to191.h"
 

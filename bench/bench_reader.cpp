@@ -9,8 +9,8 @@
 #include <random>
 #include <string>
 
-#include "app/category_data_reader.h"
-#include "app/report_writer.h"
+#include "io/category_data_reader.h"
+#include "io/report_writer.h"
 
 namespace {
 

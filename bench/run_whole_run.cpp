@@ -32,10 +32,10 @@
 #include <string>
 #include <vector>
 
-#include "app/analysis_stage.h"
-#include "app/data_file.h"
-#include "app/run_analysis.h"
-#include "app/user_interface.h"
+#include "run/analysis_stage.h"
+#include "io/data_file.h"
+#include "run/run_analysis.h"
+#include "base/user_interface.h"
 #include "numerics/sorting.h"
 #include "sampler/worker_pool.h"
 #include "tests/reference/literal_mcmc_cat.h"
@@ -252,7 +252,7 @@ int main(int argc, char** argv) {
     char dirTemplate[] = "/tmp/ordomega-bench-XXXXXX";
     const char* dir = mkdtemp(dirTemplate);
     if (!dir) return 2;
-    std::printf("processors: %d\n", mcmc_cat::AvailableProcessors());
+    std::printf("processors: %d\n", ordomega::AvailableProcessors());
     std::printf("%-18s %6s %12s %12s %8s %12s %12s %s\n", "data set", "passes", "literal s", "optimised s", "ratio",
                 "literal MiB", "optimised MiB", "same draws");
     int failures = 0;

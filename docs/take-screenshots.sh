@@ -8,7 +8,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(dirname "$here")"
 build_dir="$(cd "${1:-$source_dir/build}" && pwd)"
-program="$build_dir/app/gui/ordomega"
+program="$build_dir/gui/ordomega"
 data="$source_dir/examples/example_data.txt"
 [ -x "$program" ] || { echo "no desktop program at $program; build first" >&2; exit 2; }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "fuzz/data_file_check.h"
+#include "testing/data_file_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string problem =

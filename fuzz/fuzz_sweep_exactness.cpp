@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/user_interface.h"
+#include "base/user_interface.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
 #include "tests/reference/literal_mcmc_cat.h"

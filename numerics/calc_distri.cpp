@@ -9,7 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/run_error.h"
+#include "base/processors.h"
+#include "base/run_error.h"
 
 namespace mcmc_cat {
 
@@ -118,7 +119,7 @@ void CalcDistri::calc_range(int32_t first, int32_t last, int32_t n_threads) {
 
 void CalcDistri::do_calc(ordomega::UserInterface& ui, int32_t n_threads) {
     if (n_threads <= 0) {
-        n_threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+        n_threads = ordomega::AvailableProcessors();  // within the affinity mask, as taskset sets it
     }
     auto window = ui.OpenProgress();
     auto show = [&](const std::string& text) {

@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "app/user_interface.h"
+#include "base/user_interface.h"
 
 namespace mcmc_cat {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "sampler/fast_sweep.h"
 #include "sampler/worker_pool.h"
 
@@ -115,7 +115,7 @@ bool AllIdentical(const std::array<int32_t, kMainChains>& jumps) {
 // each run their own sweep and share the processors.
 void RunChainsInParallel(std::array<MCMC_Cat, kMainChains>& chains, bool identical,
                          ordomega::UserInterface& ui) {
-    const int32_t processors = AvailableProcessors();
+    const int32_t processors = ordomega::AvailableProcessors();
     ProgressRelay relay;
     if (identical) {
         chains[0].sweep_threads = SweepThreadsFor(chains[0].M, chains[0].N, processors);

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/user_interface.h"
+#include "base/user_interface.h"
 #include "sampler/acceptance_rates.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "sampler/fast_sweep.h"
 #include "numerics/cmmn.h"
 

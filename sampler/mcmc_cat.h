@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/user_interface.h"
+#include "base/user_interface.h"
 #include "random/rnp2to191.h"
 
 namespace mcmc_cat {

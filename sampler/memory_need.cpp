@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include "base/heap_block.h"
 #include "sampler/main_stage.h"
 
 namespace mcmc_cat {
+
+using ordomega::HeapBlockBytes;
+
 namespace {
 
 // A table of rows + 1 rows of `width` doubles: the array of row vectors and
@@ -18,13 +22,6 @@ std::uint64_t Doubles(std::int64_t n) { return HeapBlockBytes(static_cast<std::u
 std::uint64_t Ints(std::int64_t n) { return HeapBlockBytes(static_cast<std::uint64_t>(n) * 4); }
 
 }  // namespace
-
-std::uint64_t HeapBlockBytes(std::uint64_t bytes) {
-    // An 8-byte header and 16-byte granules. Blocks of 128 KB and more may
-    // come straight from the system in whole pages, at most 3 % more.
-    if (bytes == 0) return 0;
-    return std::max<std::uint64_t>(32, (bytes + 8 + 15) / 16 * 16);
-}
 
 std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, std::int64_t NSimu) {
     // The scores keep two rows (start and last state) and their running sum.

@@ -11,10 +11,6 @@
 
 namespace mcmc_cat {
 
-// Bytes the heap takes for one block of `bytes` bytes (header and rounding
-// included); 0 for an empty block, which is never allocated.
-std::uint64_t HeapBlockBytes(std::uint64_t bytes);
-
 // Bytes MCMC_Cat::Init allocates for a chain of NSimu iterations.
 std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, std::int64_t NSimu);
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "sampler/scale_sgm.h"
 #include "sampler/fast_sweep.h"
 #include "sampler/worker_pool.h"
@@ -84,7 +84,7 @@ TuningResult TuneProposalScales(const CatMatrix& XCat, int32_t M, int32_t N, int
     for (int32_t pass = 0;; ++pass) {
         MCMC_Cat chain;
         chain.header_msg = AdaptationHeading(pass, previousCount);
-        chain.sweep_threads = SweepThreadsFor(M, N, AvailableProcessors());  // the passes have the machine to themselves
+        chain.sweep_threads = SweepThreadsFor(M, N, ordomega::AvailableProcessors());  // the passes have the machine to themselves
         chain.Init(0, M, N, NBndry, XCat, kAdaptationIterations, sv.init_Lambda, sv.init_C,
                    sv.init_sgmE, sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C,
                    sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "app/user_interface.h"
+#include "base/user_interface.h"
 #include "sampler/acceptance_rates.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"

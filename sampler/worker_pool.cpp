@@ -1,7 +1,5 @@
 #include "sampler/worker_pool.h"
 
-#include <sched.h>
-
 #include <chrono>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -39,17 +37,6 @@ uint32_t GenerationOf(uint64_t state) { return static_cast<uint32_t>(state >> 32
 // Task index of a job that is over: above every task count.
 constexpr uint32_t kClosedIndex = 0x7fffffffu;
 }  // namespace
-
-int32_t AvailableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        const int n = CPU_COUNT(&set);
-        if (n > 0) return n;
-    }
-    const unsigned hw = std::thread::hardware_concurrency();
-    return hw > 0 ? static_cast<int32_t>(hw) : 1;
-}
 
 WorkerPool::WorkerPool(int32_t threads) {
     for (int32_t t = 1; t < threads; ++t) workers_.emplace_back([this] { WorkerLoop(); });

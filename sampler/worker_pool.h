@@ -13,11 +13,9 @@
 #include <thread>
 #include <vector>
 
-namespace mcmc_cat {
+#include "base/processors.h"
 
-// Number of processors this process may run on (its affinity mask), at
-// least 1. `taskset` and container limits are respected.
-int32_t AvailableProcessors();
+namespace mcmc_cat {
 
 class WorkerPool {
 public:

@@ -10,8 +10,8 @@
 #   ORDOMEGA_BUILD_ROOT   where the build folders go (default: <repo>/build-checks);
 #                         the builds are <root>/asan and <root>/tsan
 #   JOBS                  parallel build and test jobs (default 8)
-#   ORDOMEGA_TSAN_TESTS   CTest regular expression of the tests run under
-#                         ThreadSanitizer (default: the multi-threaded ones)
+#   ORDOMEGA_TSAN_LABEL   CTest label of the tests run under ThreadSanitizer
+#                         (default: threads, the tests that start threads)
 #
 # Any report of a checker makes the test that caused it fail, and the script
 # then exits non-zero.
@@ -22,12 +22,10 @@ root="${ORDOMEGA_BUILD_ROOT:-$repo/build-checks}"
 jobs="${JOBS:-8}"
 mode="${1:-all}"
 
-# Tests that run the sampler's chains or the density on several threads, the
-# thread-safe fakes and progress sinks, and whole analyses (in-process and
-# through ordomega-cli). The single-threaded hostile-input file cases
-# ("Cli/HostileInput") are left to the ASan job.
-tsan_tests_default='MainStage|Sweep|Exactness|Tuning|CalcDistri|Progress|Golden|RunAnalysis|Diagnostics|Recovery|FiniteResults|WorkerPool|Stopped/|NumericalFault/|Cli\.|Thread|Parallel|Concurren'
-tsan_tests="${ORDOMEGA_TSAN_TESTS:-$tsan_tests_default}"
+# The tests labelled "threads" (tests/CMakeLists.txt): those that run the
+# sampler's chains or the density on several threads, the thread-safe fakes
+# and progress sinks, and whole analyses in-process and through ordomega-cli.
+tsan_label="${ORDOMEGA_TSAN_LABEL:-threads}"
 
 common_flags="-O1 -g -fno-omit-frame-pointer"
 
@@ -65,10 +63,10 @@ run_tsan() {
     # the locks inside it are invisible to the checker and every hand-over
     # to the window thread would be reported as a race.
     configure_and_build "$dir" "$common_flags $san" "$san" OFF
-    echo "== ThreadSanitizer: tests matching /$tsan_tests/" >&2
+    echo "== ThreadSanitizer: tests labelled $tsan_label" >&2
     TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1" \
         ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 1200 \
-              --no-tests=error -R "$tsan_tests"
+              --no-tests=error -L "$tsan_label"
 }
 
 case "$mode" in

@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/gui/disp_message.h"
-#include "app/gui/gui_user_interface.h"
-#include "app/gui/layout_scale.h"
+#include "gui/disp_message.h"
+#include "gui/gui_user_interface.h"
+#include "gui/layout_scale.h"
 #include "support/progress_windows.h"
 #include "support/scripted_dialogs.h"
 

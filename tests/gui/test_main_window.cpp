@@ -12,11 +12,11 @@
 #include <filesystem>
 #include <thread>
 
-#include "app/gui/disp_message.h"
-#include "app/gui/form1.h"
-#include "app/gui/layout_scale.h"
-#include "app/gui/program.h"
-#include "app/run_error.h"
+#include "gui/disp_message.h"
+#include "gui/form1.h"
+#include "gui/layout_scale.h"
+#include "gui/program.h"
+#include "base/run_error.h"
 #include "support/cli_runner.h"
 #include "support/progress_windows.h"
 #include "support/scripted_dialogs.h"

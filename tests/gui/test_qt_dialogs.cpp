@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "app/gui/qt_dialogs.h"
+#include "gui/qt_dialogs.h"
 #include "support/test_files.h"
 
 namespace ordomega {

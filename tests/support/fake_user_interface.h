@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/user_interface.h"
+#include "base/user_interface.h"
 
 namespace ordomega::testing {
 

@@ -5,7 +5,7 @@
 
 #include <QApplication>
 
-#include "app/gui/program.h"
+#include "gui/program.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <algorithm>
 
-#include "app/gui/disp_message.h"
+#include "gui/disp_message.h"
 
 namespace ordomega::testing {
 

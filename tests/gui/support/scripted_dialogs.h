@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/gui/dialogs.h"
+#include "gui/dialogs.h"
 
 namespace ordomega::testing {
 

@@ -1,0 +1,140 @@
+#include "cli/cli_options.h"
+
+#include <functional>
+
+namespace ordomega::cli {
+
+namespace {
+
+struct OptionSpec {
+    const char* name;       // "--name"
+    const char* valueName;  // shown in the help; nullptr for a switch
+    const char* help;
+    std::function<void(CliOptions&, const std::string& value)> apply;
+};
+
+const std::vector<OptionSpec>& Options() {
+    static const std::vector<OptionSpec> options = {
+        {"--help", nullptr, "show this help and exit", [](CliOptions& o, const std::string&) { o.help = true; }},
+        {"--version", nullptr, "show the program's version and exit",
+         [](CliOptions& o, const std::string&) { o.version = true; }},
+        {"--independent-chains", nullptr,
+         "run the four main chains from independent random streams\n"
+         "                        (chain k jumped ahead k x 2^100 steps) and also report\n"
+         "                        R-hat and the bulk and tail effective sample sizes of\n"
+         "                        omega; the report keeps its format, but its numbers\n"
+         "                        differ from those of a default run",
+         [](CliOptions& o, const std::string&) {
+             o.independentChains = true;
+             o.analysis.mainChainJumps = {0, 1, 2, 3};
+         }},
+        {"--json", "FILE", "also write a machine-readable summary (JSON) to FILE",
+         [](CliOptions& o, const std::string& v) { o.jsonPath = v; }},
+        {"--plot", "FILE",
+         "also draw the posterior density and the trace of omega\n"
+         "                        as an SVG picture to FILE",
+         [](CliOptions& o, const std::string& v) { o.plotPath = v; }},
+    };
+    return options;
+}
+
+const OptionSpec* FindOption(const std::string& name) {
+    for (const auto& spec : Options()) {
+        if (name == spec.name) return &spec;
+    }
+    return nullptr;
+}
+
+bool EndsWithIgnoringCase(const std::string& s, const std::string& suffix) {
+    if (s.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char c = s[s.size() - suffix.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != suffix[i]) return false;
+    }
+    return true;
+}
+
+// A picture format the program cannot write is refused before the long
+// analysis starts.
+void CheckOutputNames(const CliOptions& o) {
+    for (const char* ext : {".png", ".jpg", ".jpeg", ".pdf"})
+        if (EndsWithIgnoringCase(o.plotPath, ext))
+            throw UsageError("--plot writes an SVG picture; give a file name ending in .svg, not " + o.plotPath);
+}
+
+}  // namespace
+
+CliOptions ParseCommandLine(const std::vector<std::string>& args) {
+    CliOptions options;
+    std::vector<std::string> files;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        // "--name=value" or "--name value".
+        const auto equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        const OptionSpec* spec = FindOption(name);
+        if (spec == nullptr) throw UsageError("unknown option " + name);
+        std::string value;
+        if (spec->valueName != nullptr) {
+            if (equals != std::string::npos) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < args.size()) {
+                value = args[++i];
+            } else {
+                throw UsageError("option " + name + " needs a value (" + spec->valueName + ")");
+            }
+        } else if (equals != std::string::npos) {
+            throw UsageError("option " + name + " takes no value");
+        }
+        if (spec->valueName != nullptr && value.empty())
+            throw UsageError("option " + name + " needs a non-empty value (" + spec->valueName + ")");
+        spec->apply(options, value);
+    }
+    if (options.help || options.version) return options;
+    if (files.size() != 2) {
+        throw UsageError(files.size() < 2 ? "expected DATA_FILE and REPORT_FILE"
+                                          : "too many arguments; expected only DATA_FILE and REPORT_FILE");
+    }
+    options.dataPath = files[0];
+    options.reportPath = files[1];
+    CheckOutputNames(options);
+    return options;
+}
+
+std::string HelpText() {
+    std::string text =
+        "Usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE\n"
+        "\n"
+        "Estimates the reliability coefficient omega of a test answered in ordered\n"
+        "categories and writes the report (Shift_JIS text) to REPORT_FILE. An existing\n"
+        "REPORT_FILE is replaced only when the report is complete. After a complete\n"
+        "run, convergence diagnostics of omega go to standard error; --json and --plot\n"
+        "files are written only then.\n"
+        "\n"
+        "Options:\n";
+    for (const auto& spec : Options()) {
+        std::string left = std::string("  ") + spec.name;
+        if (spec.valueName != nullptr) left += std::string(" ") + spec.valueName;
+        if (left.size() < 24) left.resize(24, ' ');
+        else left += "  ";
+        text += left + spec.help + "\n";
+    }
+    text +=
+        "\n"
+        "Exit status:\n"
+        "  0  the complete report was saved\n"
+        "  1  the data hold invalid category values; the report listing them was saved\n"
+        "  2  any other failure (command line, files, data layout, analysis)\n";
+    return text;
+}
+
+}  // namespace ordomega::cli

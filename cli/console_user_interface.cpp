@@ -1,0 +1,66 @@
+#include "cli/console_user_interface.h"
+
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+
+namespace ordomega::cli {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+
+extern "C" void OnInterrupt(int) {
+    stopRequested = true;
+    // A second Ctrl-C ends the program at once.
+    std::signal(SIGINT, SIG_DFL);
+}
+
+class SilentProgressWindow : public ProgressWindow {
+public:
+    void SetMsg(const std::string&) override {}
+    void ShowMessage(const std::string&) override {}
+};
+
+}  // namespace
+
+ConsoleUserInterface::ConsoleUserInterface() {
+    std::signal(SIGINT, OnInterrupt);
+    if (::isatty(STDERR_FILENO) == 1) {
+        struct winsize size {};
+        const int columns = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
+        terminal_ = std::make_unique<TerminalProgress>(
+            [](std::string_view text) {
+                while (!text.empty()) {
+                    const ssize_t n = ::write(STDERR_FILENO, text.data(), text.size());
+                    if (n <= 0) return;  // progress is not worth failing the run for
+                    text.remove_prefix(static_cast<std::size_t>(n));
+                }
+            },
+            columns, std::chrono::steady_clock::now, [] { return stopRequested.load(); });
+    }
+}
+
+std::unique_ptr<ProgressWindow> ConsoleUserInterface::OpenProgress() {
+    if (terminal_) return terminal_->OpenWindow();
+    return std::make_unique<SilentProgressWindow>();
+}
+
+void ConsoleUserInterface::ShowMessageBox(const std::string& text) {
+    std::fflush(stderr);
+    std::fprintf(stdout, "%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+void ConsoleUserInterface::ShowWarningBox(const std::string& text) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+bool ConsoleUserInterface::StopRequested() const { return stopRequested; }
+
+}  // namespace ordomega::cli

@@ -1,0 +1,27 @@
+#pragma once
+// The user interface of the command line: messages become lines on standard
+// output (warnings on standard error). While standard error is a terminal,
+// progress windows are live lines there; otherwise they stay silent. Ctrl-C
+// asks the run to stop.
+
+#include <memory>
+#include <string>
+
+#include "cli/terminal_progress.h"
+#include "base/user_interface.h"
+
+namespace ordomega::cli {
+
+class ConsoleUserInterface : public UserInterface {
+public:
+    ConsoleUserInterface();
+    std::unique_ptr<ProgressWindow> OpenProgress() override;
+    void ShowMessageBox(const std::string& text) override;
+    void ShowWarningBox(const std::string& text) override;
+    bool StopRequested() const override;
+
+private:
+    std::unique_ptr<TerminalProgress> terminal_;  // null when stderr is no terminal
+};
+
+}  // namespace ordomega::cli

@@ -1,0 +1,121 @@
+// ordomega-cli DATA_FILE REPORT_FILE: one analysis run from the command line.
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/cli_options.h"
+#include "cli/console_user_interface.h"
+#include "cli/output_targets.h"
+#include "extras/json_summary.h"
+#include "extras/posterior_plot.h"
+#include "io/report_file.h"
+#include "extras/run_diagnostics.h"
+#include "run/run_analysis.h"
+#include "base/run_error.h"
+#include "extras/sha256.h"
+#include "extras/version.h"
+
+namespace {
+
+constexpr int kExitSaved = 0;
+constexpr int kExitInvalidData = 1;
+constexpr int kExitFailure = 2;
+
+int Fail(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "ordomega-cli: %s\n", message.c_str());
+    return kExitFailure;
+}
+
+// The --json and --plot files, opened before the run so that a folder that
+// cannot take them is reported at once rather than after the analysis. They
+// stay unnamed until they are written after a complete report; a run that
+// fails leaves nothing of them behind.
+struct ExtraOutputs {
+    std::optional<ordomega::ReportFile> json, plot;
+};
+
+void OpenExtraOutputs(const ordomega::cli::CliOptions& options, ExtraOutputs& out) {
+    if (!options.jsonPath.empty()) out.json.emplace(options.jsonPath, "JSON summary file");
+    if (!options.plotPath.empty()) out.plot.emplace(options.plotPath, "plot file");
+}
+
+// After a saved report: the diagnostics on standard error, then the extra
+// outputs that were asked for. A failure here still fails the run (exit 2),
+// and the message says that the report itself was saved.
+void FinishRun(const ordomega::cli::CliOptions& options, const std::string& dataSha256,
+               const ordomega::AnalysisStageResult& result, ExtraOutputs& outputs) {
+    using namespace ordomega;
+    const RunDiagnostics diagnostics = DiagnoseRun(result, options.independentChains);
+    std::fflush(stdout);
+    std::fputs(DiagnosticsText(diagnostics).c_str(), stderr);
+    try {
+        if (outputs.json) {
+            SummaryContext context;
+            context.dataPath = options.dataPath;
+            context.dataSha256 = dataSha256;
+            context.reportPath = options.reportPath;
+            context.jsonPath = options.jsonPath;
+            context.plotPath = options.plotPath;
+            context.independentChains = options.independentChains;
+            outputs.json->Append(JsonSummary(context, result, diagnostics));
+            outputs.json->Commit();
+        }
+        if (outputs.plot) {
+            outputs.plot->Append(PosteriorPlotSvg(PlotDataOf(result, options.dataPath, options.independentChains)));
+            outputs.plot->Commit();
+        }
+    } catch (const RunError& e) {
+        throw RunError(std::string(e.what()) + " (the report " + options.reportPath + " was saved)");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace ordomega;
+    // A file-size limit then makes a write fail with a message instead of
+    // killing the program.
+    std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        const cli::CliOptions options = cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        if (options.help) {
+            std::fputs(cli::HelpText().c_str(), stdout);
+            return kExitSaved;
+        }
+        if (options.version) {
+            std::printf("ordomega-cli %s\n", ProgramVersion());
+            return kExitSaved;
+        }
+        cli::ConsoleUserInterface ui;
+        DataFile data = OpenDataFile(options.dataPath);
+        cli::CheckOutputTargets(options, data);
+        // The digest is taken from the open file that the run reads.
+        const std::string dataSha256 =
+            options.jsonPath.empty() ? std::string() : Sha256HexOfDescriptor(data.Descriptor(), options.dataPath);
+        ExtraOutputs outputs;
+        OpenExtraOutputs(options, outputs);
+        AnalysisStageResult result;
+        AnalysisOptions analysis = options.analysis;
+        analysis.result = &result;
+        const RunOutcome outcome = RunAnalysis(data, options.reportPath, ui, analysis);
+        if (outcome != RunOutcome::Saved) return kExitInvalidData;
+        FinishRun(options, dataSha256, result, outputs);
+        return kExitSaved;
+    } catch (const cli::UsageError& e) {
+        return Fail(std::string(e.what()) + " (usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE; see --help)");
+    } catch (const RunCancelled& e) {
+        return Fail(e.what());
+    } catch (const RunError& e) {
+        return Fail(e.what());
+    } catch (const std::bad_alloc&) {
+        return Fail("out of memory; the report was not completed.");
+    } catch (const std::exception& e) {
+        return Fail(std::string("unexpected failure: ") + e.what());
+    }
+}

@@ -1,0 +1,46 @@
+#include "cli/output_targets.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace ordomega::cli {
+
+namespace {
+
+// Same file when both exist (device and inode); otherwise the same path once
+// made absolute and free of "." and ".." and of links in existing parts.
+bool SameTarget(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
+    std::error_code ea, eb;
+    if (fs::exists(a, ea) && fs::exists(b, eb)) {
+        std::error_code e;
+        const bool same = fs::equivalent(a, b, e);
+        if (!e) return same;
+    }
+    std::error_code e1, e2;
+    const fs::path ca = fs::weakly_canonical(fs::absolute(a), e1);
+    const fs::path cb = fs::weakly_canonical(fs::absolute(b), e2);
+    if (e1 || e2) return a == b;
+    return ca == cb;
+}
+
+}  // namespace
+
+void CheckOutputTargets(const CliOptions& o, const DataFile& data) {
+    struct Extra {
+        const char* option;
+        const std::string& path;
+    };
+    const Extra extras[] = {{"--json", o.jsonPath}, {"--plot", o.plotPath}};
+    for (const auto& e : extras) {
+        if (e.path.empty()) continue;
+        if (data.IsSameFileAs(e.path) || SameTarget(e.path, o.dataPath))
+            throw UsageError(std::string(e.option) + " names the data file: " + e.path);
+        if (SameTarget(e.path, o.reportPath))
+            throw UsageError(std::string(e.option) + " names the report file: " + e.path);
+    }
+    if (!o.jsonPath.empty() && !o.plotPath.empty() && SameTarget(o.jsonPath, o.plotPath))
+        throw UsageError("--json and --plot name the same file: " + o.jsonPath);
+}
+
+}  // namespace ordomega::cli

@@ -1,0 +1,140 @@
+#include "cli/terminal_progress.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "io/text_format.h"
+
+namespace ordomega {
+
+namespace {
+
+// Redraws at most this often, however fast the texts come.
+constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
+
+// The "done/total" at the end of a progress text, if there is one.
+bool ParseCount(const std::string& text, long& done, long& total) {
+    std::size_t end = text.size();
+    std::size_t p = end;
+    while (p > 0 && std::isdigit(static_cast<unsigned char>(text[p - 1]))) --p;
+    if (p == end || p == 0 || text[p - 1] != '/') return false;
+    const std::size_t slash = p - 1;
+    std::size_t q = slash;
+    while (q > 0 && std::isdigit(static_cast<unsigned char>(text[q - 1]))) --q;
+    if (q == slash || slash - q > 12 || end - p > 12) return false;
+    done = std::stol(text.substr(q, slash - q));
+    total = std::stol(text.substr(p));
+    return total > 0;
+}
+
+std::string Duration(double seconds) {
+    const long s = std::lround(seconds);
+    if (s < 60) return std::to_string(s) + " s";
+    if (s < 3600) return std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s";
+    return std::to_string(s / 3600) + " h " + std::to_string(s % 3600 / 60) + " min";
+}
+
+}  // namespace
+
+class TerminalProgressWindow : public ProgressWindow {
+public:
+    TerminalProgressWindow(TerminalProgress& board, std::size_t slot) : board_(board), slot_(slot) {}
+    ~TerminalProgressWindow() override { board_.Close(slot_); }
+    void SetMsg(const std::string& str) override { prefix_ = str + ": "; }
+    void ShowMessage(const std::string& s) override { board_.Update(slot_, prefix_ + s); }
+
+private:
+    TerminalProgress& board_;
+    std::size_t slot_;
+    std::string prefix_;
+};
+
+TerminalProgress::TerminalProgress(Output output, int columns, Clock clock, std::function<bool()> stopped)
+    : output_(std::move(output)), columns_(std::max(columns, 20)), clock_(std::move(clock)), stopped_(std::move(stopped)) {}
+
+TerminalProgress::~TerminalProgress() = default;
+
+std::unique_ptr<ProgressWindow> TerminalProgress::OpenWindow() {
+    std::lock_guard lock(mutex_);
+    slots_.emplace_back();
+    return std::make_unique<TerminalProgressWindow>(*this, slots_.size() - 1);
+}
+
+std::string TerminalProgress::LineFor(const std::string& text, double secondsSinceFirst, long firstDone) {
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    long done = 0, total = 0;
+    if (ParseCount(text, done, total) && done > firstDone && secondsSinceFirst > 0.5) {
+        const double perStep = secondsSinceFirst / static_cast<double>(done - firstDone);
+        const double left = perStep * static_cast<double>(std::max(0L, total - done));
+        line += "   about " + Duration(left) + " left";
+    }
+    return line;
+}
+
+void TerminalProgress::Update(std::size_t slot, const std::string& text) {
+    std::lock_guard lock(mutex_);
+    Slot& s = slots_[slot];
+    const auto now = clock_();
+    if (!s.started) {
+        s.started = true;
+        s.firstTime = now;
+        long total = 0;
+        if (!ParseCount(text, s.firstDone, total)) s.firstDone = 0;
+        live_.push_back(slot);
+        s.text = LineFor(text, 0.0, 0);
+        Draw(true);
+        return;
+    }
+    s.text = LineFor(text, std::chrono::duration<double>(now - s.firstTime).count(), s.firstDone);
+    Draw(false);
+}
+
+void TerminalProgress::Close(std::size_t slot) {
+    std::lock_guard lock(mutex_);
+    Slot& s = slots_[slot];
+    s.closed = true;
+    const auto it = std::find(live_.begin(), live_.end(), slot);
+    if (it == live_.end()) return;  // never shown
+    live_.erase(it);
+    // The last line without the estimate: the window's work is over (its
+    // count may stop short of the total, as the texts come every 100 steps).
+    const auto cut = s.text.find("   about ");
+    if (cut != std::string::npos) s.text.resize(cut);
+    s.text += stopped_ && stopped_() ? "   stopped" : "   done";
+    ended_.push_back(slot);
+    Draw(true);
+}
+
+std::string TerminalProgress::Fit(const std::string& line) const {
+    const auto limit = static_cast<std::size_t>(columns_ - 1);
+    if (CharacterCount(line) <= limit) return line;
+    std::string cut;
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if ((c & 0xC0) != 0x80 && ++count > limit) break;
+        cut.push_back(line[i]);
+    }
+    return cut;
+}
+
+void TerminalProgress::Draw(bool force) {
+    const auto now = clock_();
+    if (!force && now - lastDraw_ < kRedrawInterval) return;
+    lastDraw_ = now;
+    std::string out;
+    if (drawnLines_ > 0) out += "\x1b[" + std::to_string(drawnLines_) + "F";  // up to the first live line
+    for (std::size_t slot : ended_) out += "\x1b[2K" + Fit(slots_[slot].text) + "\n";
+    ended_.clear();
+    for (std::size_t slot : live_) out += "\x1b[2K" + Fit(slots_[slot].text) + "\n";
+    // Lines left over from windows that have gone.
+    std::size_t drawn = live_.size();
+    out += "\x1b[J";
+    drawnLines_ = drawn;
+    output_(out);
+}
+
+}  // namespace ordomega

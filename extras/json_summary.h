@@ -1,0 +1,35 @@
+#pragma once
+// The machine-readable summary of a run (--json): where the data came from,
+// the data's shape, the item table, every omega summary at full precision,
+// the convergence diagnostics and the options used. Numbers are the exact
+// doubles behind the report's rounded figures.
+
+#include <string>
+
+#include "run/analysis_stage.h"
+#include "extras/run_diagnostics.h"
+
+namespace ordomega {
+
+// Bumped whenever a member changes meaning or disappears.
+inline constexpr int kJsonSummaryFormat = 1;
+
+struct SummaryContext {
+    std::string dataPath;    // as the user gave it
+    std::string dataSha256;  // lower-case hex digest of the data file's bytes
+    std::string reportPath;
+    std::string jsonPath;    // empty when not asked for
+    std::string plotPath;    // empty when not asked for
+    bool independentChains = false;
+};
+
+// The summary as a JSON document (UTF-8, ends with a line feed).
+std::string JsonSummary(const SummaryContext& context, const AnalysisStageResult& result,
+                        const RunDiagnostics& diagnostics);
+
+// Writes the summary to path, replacing the file whole. Throws RunError
+// naming the file when it cannot be written.
+void WriteJsonSummary(const std::string& path, const SummaryContext& context, const AnalysisStageResult& result,
+                      const RunDiagnostics& diagnostics);
+
+}  // namespace ordomega

@@ -1,0 +1,49 @@
+#pragma once
+// Convergence diagnostics of a finished run, for the user's eyes (standard
+// error of the command line) and for the JSON summary. They are not part of
+// the report, which stays exactly as designed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "run/analysis_stage.h"
+#include "numerics/convergence.h"
+
+namespace ordomega {
+
+// Below this effective sample size (of one chain, or bulk or tail over the
+// chains) the Monte Carlo error of the summaries is no longer small.
+inline constexpr double kMinEffectiveSampleSize = 400.0;
+// Above this R-hat the independent chains disagree.
+inline constexpr double kMaxRhat = 1.01;
+
+// Acceptance rates of one parameter group over the main chains.
+struct RateGroupSummary {
+    std::string key;    // short name: "Lambda", "C", "T", "sgmE", "mu"
+    std::string label;  // plain words: "loadings", "inner boundaries", ...
+    int32_t count = 0;  // rates summarised (parameters times chains)
+    double lowest = 0.0, median = 0.0, highest = 0.0;
+};
+
+struct RunDiagnostics {
+    int32_t tuningPasses = 0;
+    std::vector<RateGroupSummary> acceptance;  // Lambda, C (inner), T, sgmE, mu
+    int32_t chainDraws = 0;                    // draws of main chain 0
+    double ess = 0.0;                          // of omega in main chain 0
+    double mcse = 0.0;                         // of the posterior mean of omega, chain 0
+    bool independentChains = false;
+    // Over the four main chains; only with independent chains.
+    std::optional<convergence::MultiChainDiagnostics> multi;
+    // Plain-words warnings, empty when every figure is in its safe range.
+    std::vector<std::string> warnings;
+};
+
+// Computes the diagnostics from what the stages computed.
+RunDiagnostics DiagnoseRun(const AnalysisStageResult& result, bool independentChains);
+
+// The diagnostics as lines of text (each ending in "\n"), warnings last.
+std::string DiagnosticsText(const RunDiagnostics& diagnostics);
+
+}  // namespace ordomega

@@ -1,0 +1,27 @@
+#pragma once
+// Reads the data file into a CategoryData, in two passes: the first reads
+// the header and counts the data rows, the second reads the rows into tables
+// made at their final size. Writes the category count and the invalid rows
+// into the report while it reads.
+
+#include <optional>
+
+#include "io/category_data.h"
+#include "io/data_file.h"
+#include "io/report_writer.h"
+
+namespace ordomega {
+
+// The longest line the reader keeps (count, names, flags and data lines).
+inline constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
+
+// Returns the record, or nothing when at least one row holds a code outside
+// 1..nCat (every such row has then been written to the report). Throws
+// RunError, naming the file, the line and what was expected, when the file
+// does not follow the layout or cannot be read.
+//
+// The file is CP932 text; a UTF-8 byte-order mark at its start makes it
+// UTF-8 text instead.
+std::optional<CategoryData> ReadCategoryData(DataFile& file, ReportWriter& report);
+
+}  // namespace ordomega

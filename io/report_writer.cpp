@@ -1,0 +1,91 @@
+#include "io/report_writer.h"
+
+#include "io/cp932_text.h"
+#include "io/text_format.h"
+
+namespace ordomega {
+
+namespace {
+
+// Row r of M is echoed when it is among the first ten or the last ten.
+bool IsEchoed(int32_t r, int32_t M) { return r < 10 || r >= M - 10; }
+
+std::string Field10(const std::string& text) { return RightAlign(text, 10); }
+std::string Field10(int32_t value) { return RightAlign(std::to_string(value), 10); }
+
+}  // namespace
+
+void ReportWriter::Line(std::string_view utf8) {
+    std::string bytes = encoder_.Encode(utf8);
+    bytes += "\r\n";
+    sink_.Append(bytes);
+}
+
+void ReportWriter::WriteFirstLine(const std::string& dataPath) { Line("Input data file..." + dataPath); }
+
+void ReportWriter::WriteCategoryCount(int nCat) {
+    Line("");
+    Line("Number of categories = " + std::to_string(nCat));
+}
+
+void ReportWriter::WriteInvalidRow(const std::string& rawLineBytes) {
+    Line("Invalid category value...");
+    sink_.Append(rawLineBytes + "\r\n");
+}
+
+void ReportWriter::WriteDataEcho(const CategoryData& data) {
+    Line("");
+    Line("Vars...");
+    std::string line = Field10(" ");
+    for (const auto& name : data.varNames) line += Field10(name);
+    Line(line);
+    Line("VarSelect...");
+    line = Field10(" ");
+    for (int32_t flag : data.varSelect) line += Field10(flag);
+    Line(line);
+    Line("Data(All)...");
+    for (int32_t r = 0; r < data.M; ++r) {
+        if (!IsEchoed(r, data.M)) continue;
+        line = Field10(std::to_string(r + 1) + ":");
+        for (int32_t code : data.allData[static_cast<std::size_t>(r)]) line += Field10(code);
+        Line(line);
+    }
+    Line("");
+    Line("Data(Selected)...");
+    for (int32_t r = 0; r < data.M; ++r) {
+        if (!IsEchoed(r, data.M)) continue;
+        line = Field10(std::to_string(r + 1) + ":");
+        for (int32_t code : data.XCat[static_cast<std::size_t>(r)]) line += Field10(code);
+        Line(line);
+    }
+}
+
+void ReportWriter::WriteItemTable(const std::vector<std::string>& selNames, const std::vector<double>& mu,
+                                  const std::vector<double>& Lambda, const std::vector<double>& sgmE) {
+    Line("");
+    for (std::size_t i = 0; i < selNames.size(); ++i) {
+        const std::string index = std::to_string(i);
+        Line(LeftAlign(selNames[i] + ":", 15) + "   mu[" + index + "] = " + LeftAlign(FormatFixed(mu[i], 3), 15) +
+             "  Lambda[" + index + "] = " + LeftAlign(FormatFixed(Lambda[i], 3), 15) + "  SgmE[" + index +
+             "] = " + LeftAlign(FormatFixed(sgmE[i], 3), 15));
+    }
+}
+
+void ReportWriter::WriteOmegaIntervals(double hpdLower, double hpdUpper, double ciLower, double ciUpper) {
+    Line("");
+    Line("Omega...");
+    Line("");
+    // The upper bounds have four decimals, the lower bounds five.
+    Line("95%HPD interval = [" + FormatFixed(hpdLower, 5) + ", " + FormatFixed(hpdUpper, 4) + "]");
+    Line("");
+    Line("95%CI interval = [" + FormatFixed(ciLower, 5) + ", " + FormatFixed(ciUpper, 4) + "]");
+}
+
+void ReportWriter::WriteSummary(double mean, double map, double q1, double med, double q3) {
+    Line("");
+    Line("Mean = " + FormatFixed(mean, 5));
+    Line(" Map = " + FormatFixed(map, 5));
+    Line("  Q1 = " + FormatFixed(q1, 5) + "   Med = " + FormatFixed(med, 5) + "   Q3 = " + FormatFixed(q3, 5));
+}
+
+}  // namespace ordomega

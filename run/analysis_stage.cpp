@@ -1,0 +1,94 @@
+#include "run/analysis_stage.h"
+
+#include <cmath>
+#include <new>
+#include <string>
+
+#include "base/run_error.h"
+#include "numerics/calc_distri.h"
+#include "numerics/sorting.h"
+#include "sampler/start_values.h"
+
+namespace ordomega {
+
+namespace {
+
+bool AllFinite(const std::vector<double>& v) {
+    for (double x : v)
+        if (!std::isfinite(x)) return false;
+    return true;
+}
+
+std::unique_ptr<ProgressWindow> RunStages(const CategoryData& data, ReportWriter& report,
+                                          UserInterface& ui, const AnalysisOptions& options,
+                                          AnalysisStageResult& r) {
+    r.M = data.M;
+    r.N = data.N;
+    r.nCat = data.nCat;
+    r.selNames = data.selNames;
+    r.mainChainJumps = options.mainChainJumps;
+    // Tuning on this thread, then the four main chains on their threads.
+    r.tuning = mcmc_cat::TuneProposalScales(data.XCat, data.M, data.N, data.NBndry,
+                                            mcmc_cat::MakeStartValues(data.M, data.N, data.NBndry),
+                                            ui);
+    r.main = mcmc_cat::RunMainStage(data.XCat, data.M, data.N, data.NBndry, r.tuning.tuned,
+                                    options.mainChainJumps, ui);
+    CheckFiniteResults(r.main);
+    report.WriteItemTable(data.selNames, r.main.meanMu, r.main.meanLambda, r.main.meanSgmE);
+
+    // Omega: sorted pooled draws, intervals, then the density and its mode.
+    r.sortedOmega = r.main.OmegaDraws;
+    double* d = r.sortedOmega.data();
+    cmmn::qSort(d, 0, mcmc_cat::kOmegaDrawCount - 1);
+    r.summary = mcmc_cat::SummariseOmega(d, mcmc_cat::kOmegaDrawCount);
+    report.WriteOmegaIntervals(r.summary.hpd_lower, r.summary.hpd_upper, r.summary.tail_lower,
+                               r.summary.tail_upper);
+
+    mcmc_cat::CalcDistri density;
+    density.Init(mcmc_cat::kDensityIntervals, 0, mcmc_cat::kDensityIntervals, r.summary.grid_start,
+                 r.summary.grid_end, r.summary.bandwidth, d, mcmc_cat::kOmegaDrawCount,
+                 "CalcDistri: ");
+    density.do_calc(ui);
+
+    std::unique_ptr<ProgressWindow> finalStage = ui.OpenProgress();
+    finalStage->SetMsg("The Final stage");
+    finalStage->ShowMessage("I am calculating...");
+
+    r.density.assign(density.distri, density.distri + mcmc_cat::kDensityIntervals + 1);
+    density.clearMe();
+    r.mode = mcmc_cat::FindDensityMode(r.density.data(), mcmc_cat::kDensityIntervals,
+                                       r.summary.grid_start, r.summary.grid_end);
+    report.WriteSummary(r.summary.mean, r.mode.mode, r.summary.quartile1, r.summary.median,
+                        r.summary.quartile3);
+    return finalStage;
+}
+
+}  // namespace
+
+void CheckFiniteResults(const mcmc_cat::MainStageResult& main) {
+    if (AllFinite(main.meanMu) && AllFinite(main.meanLambda) && AllFinite(main.meanSgmE) &&
+        AllFinite(main.OmegaDraws))
+        return;
+    throw RunError(
+        "The sampler's draws became infinite or undefined, so the posterior cannot be "
+        "estimated from these data. This usually happens when the data have too few persons "
+        "for the model, or when some answer categories were chosen by nobody. No report was "
+        "completed.");
+}
+
+std::unique_ptr<ProgressWindow> RunAnalysisStage(const CategoryData& data, ReportWriter& report,
+                                                 UserInterface& ui,
+                                                 const AnalysisOptions& options) {
+    AnalysisStageResult local;
+    AnalysisStageResult& r = options.result != nullptr ? *options.result : local;
+    try {
+        return RunStages(data, report, ui, options, r);
+    } catch (const std::bad_alloc&) {
+        throw RunError("There is not enough memory for the sampler's tables (" +
+                       std::to_string(data.M) + " persons, " + std::to_string(data.N) +
+                       " items, " + std::to_string(data.nCat) +
+                       " categories). No report was completed.");
+    }
+}
+
+}  // namespace ordomega

@@ -1,0 +1,53 @@
+#pragma once
+// Everything of a run after the data echo: tuning, the main chains, the
+// summaries and the report blocks E to G.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "io/category_data.h"
+#include "io/report_writer.h"
+#include "base/user_interface.h"
+#include "numerics/omega_summary.h"
+#include "sampler/main_stage.h"
+#include "sampler/proposal_tuning.h"
+
+namespace ordomega {
+
+// What the stages computed, for front ends that show more than the report.
+struct AnalysisStageResult {
+    int32_t M = 0, N = 0, nCat = 0;     // persons, selected items, categories
+    std::vector<std::string> selNames;  // the selected items' names
+    std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{};  // as used
+    mcmc_cat::TuningResult tuning;      // passes, tuned start values, last rates
+    mcmc_cat::MainStageResult main;     // pooled means, omega traces, rates
+    std::vector<double> sortedOmega;    // the 40000 pooled draws, ascending
+    mcmc_cat::OmegaSummary summary;     // intervals, mean, quartiles, bandwidth
+    std::vector<double> density;        // the 2001 density values on the grid
+    mcmc_cat::DensityMode mode;         // grid index and value of the mode
+};
+
+// Choices a front end may make for a run. The standard analysis uses the defaults.
+struct AnalysisOptions {
+    // Jump-aheads (each 2^100 steps) of main chain k's generator. All 0 in
+    // the standard analysis, which makes the four main chains identical.
+    std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{0, 0, 0, 0};
+    // When set, receives everything the stages computed.
+    AnalysisStageResult* result = nullptr;
+};
+
+// Runs the stages after the data echo and writes blocks E, F and G. Returns
+// the final-stage progress window, still open; the run closes it at its
+// normal ending. Throws RunError or RunCancelled when the stages cannot end
+// normally.
+std::unique_ptr<ProgressWindow> RunAnalysisStage(const CategoryData& data, ReportWriter& report,
+                                                 UserInterface& ui, const AnalysisOptions& options);
+
+// Throws RunError when a pooled mean or an omega draw is not finite, so that
+// no report presents such values as a result.
+void CheckFiniteResults(const mcmc_cat::MainStageResult& main);
+
+}  // namespace ordomega

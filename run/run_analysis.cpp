@@ -1,0 +1,43 @@
+#include "run/run_analysis.h"
+
+#include "run/analysable_data.h"
+#include "io/category_data_reader.h"
+#include "io/report_file.h"
+#include "io/report_writer.h"
+#include "base/run_error.h"
+
+namespace ordomega {
+
+RunOutcome RunAnalysis(DataFile& dataFile, const std::string& reportPath, UserInterface& ui,
+                       const AnalysisOptions& options) {
+    if (!dataFile.IsOpen()) throw RunError("The data file " + dataFile.Path() + " is not open.");
+    // Creating the report over the data file would destroy the data.
+    if (dataFile.IsSameFileAs(reportPath)) {
+        throw RunError("The report file " + reportPath + " is the data file " + dataFile.Path() +
+                       "; choose another name for the report.");
+    }
+    ReportFile reportFile(reportPath);
+    ReportWriter report(reportFile);
+
+    report.WriteFirstLine(dataFile.Path());
+    std::optional<CategoryData> data = ReadCategoryData(dataFile, report);
+    if (!data) {
+        ui.ShowWarningBox("Invalid Data Value");
+        reportFile.Commit();
+        dataFile.Close();
+        ui.ShowMessageBox(reportPath + " was saved.");
+        return RunOutcome::InvalidData;
+    }
+    report.WriteDataEcho(*data);
+    CheckAnalysable(*data);
+
+    std::unique_ptr<ProgressWindow> finalStage = RunAnalysisStage(*data, report, ui, options);
+    data.reset();
+    finalStage.reset();
+    reportFile.Commit();
+    dataFile.Close();
+    ui.ShowMessageBox(reportPath + " was saved.");
+    return RunOutcome::Saved;
+}
+
+}  // namespace ordomega

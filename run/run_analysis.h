@@ -1,0 +1,29 @@
+#pragma once
+// One analysis run, from the opened data file to the saved report. Used by
+// both front ends and by the tests.
+
+#include <string>
+
+#include "run/analysis_stage.h"
+#include "io/data_file.h"
+#include "base/user_interface.h"
+
+namespace ordomega {
+
+enum class RunOutcome {
+    Saved,        // a complete report was saved
+    InvalidData,  // the report of the invalid rows was saved
+};
+
+// Writes the report of the data file to reportPath: first line, category
+// count, then the invalid rows or the data echo and the analysis stages.
+// Shows "Invalid Data Value" (as a warning) and "<reportPath> was saved."
+// through ui. The report is built in a temporary file beside the target and
+// moved over it only at one of the two endings above; any other ending throws
+// RunError (or RunCancelled) and leaves an existing file at reportPath as it
+// was. A report path that leads to the data file itself is refused before
+// anything is written. Closes the data file at both endings.
+RunOutcome RunAnalysis(DataFile& dataFile, const std::string& reportPath, UserInterface& ui,
+                       const AnalysisOptions& options = {});
+
+}  // namespace ordomega

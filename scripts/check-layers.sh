@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Fails when a layer includes a header of a layer above it. The layers, bottom
+# up, and what each may include besides the standard and system libraries:
+#   base                      nothing of the project
+#   random                    base
+#   numerics                  base random
+#   sampler                   base random numerics
+#   io                        base
+#   run                       base random numerics sampler io
+#   extras                    the above and run
+#   cli, gui                  the above and extras (not each other)
+# The testing layer (testing/, tests/, bench/, fuzz/) may include anything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A allowed=(
+  [base]="base"
+  [random]="base random"
+  [numerics]="base random numerics"
+  [sampler]="base random numerics sampler"
+  [io]="base io"
+  [run]="base random numerics sampler io run"
+  [extras]="base random numerics sampler io run extras"
+  [cli]="base random numerics sampler io run extras cli"
+  [gui]="base random numerics sampler io run extras gui"
+)
+
+status=0
+for layer in "${!allowed[@]}"; do
+  [ -d "$layer" ] || continue
+  while IFS= read -r line; do
+    file=${line%%:*}
+    target=$(sed -E 's/.*#include "([^"/]+)\/.*/\1/' <<<"$line")
+    if [[ " ${allowed[$layer]} " != *" $target "* ]]; then
+      echo "layer violation: $line ($layer may include only: ${allowed[$layer]})" >&2
+      status=1
+    fi
+  done < <(grep -rnE '^\s*#\s*include "[^"/]+/' "$layer" --include='*.h' --include='*.cpp' || true)
+done
+[ "$status" -eq 0 ] && echo "layers: every include points down"
+exit "$status"

@@ -1,0 +1,120 @@
+#pragma once
+// One input of the reader fuzzer, also replayed by the corpus regression
+// test: arbitrary bytes are read as a data file, the record (if any) is
+// echoed into a report, and everything that comes out is checked. The reader
+// may accept, report invalid rows or refuse, but a refusal must carry a
+// message, an accepted record must keep its invariants and the report must
+// be well-formed. Returns the problem found, or "" when there is none.
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <string>
+#include <string_view>
+
+#include "run/analysable_data.h"
+#include "io/category_data.h"
+#include "io/category_data_reader.h"
+#include "io/cp932_text.h"
+#include "io/data_file.h"
+#include "io/report_writer.h"
+#include "base/run_error.h"
+
+namespace ordomega::fuzz {
+
+// Every line ends with CR LF; no lone CR or LF.
+inline bool WellFormedReport(const std::string& bytes) {
+    if (bytes.size() < 2 || bytes.compare(bytes.size() - 2, 2, "\r\n") != 0) return false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) return false;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')) return false;
+    }
+    return true;
+}
+
+// A refusal is one line of readable text: valid UTF-8 without line ends or
+// NUL bytes, and, when the reader refuses the file, naming it.
+inline std::string MessageProblem(std::string_view message, const std::string& path, bool namesFile) {
+    if (message.empty()) return "a refusal without a message";
+    if (!IsValidUtf8(message)) return "a message that is not valid UTF-8";
+    if (message.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos)
+        return "a message with a line end or NUL byte";
+    if (namesFile && message.find(path) == std::string_view::npos) return "a refusal of the file that does not name it";
+    return "";
+}
+
+inline std::string RecordProblem(const CategoryData& d) {
+    // The lowest count has no predecessor; the reader keeps it as NBndry too.
+    if (d.nCat != INT32_MIN && static_cast<int64_t>(d.NBndry) != static_cast<int64_t>(d.nCat) - 1)
+        return "NBndry is not nCat - 1";
+    if (d.nVars < 0 || d.varNames.size() != static_cast<std::size_t>(d.nVars) ||
+        d.varSelect.size() != static_cast<std::size_t>(d.nVars))
+        return "names or flags do not match nVars";
+    if (d.M < 0 || d.rowId.size() != static_cast<std::size_t>(d.M) ||
+        d.allData.size() != static_cast<std::size_t>(d.M) || d.XCat.size() != static_cast<std::size_t>(d.M))
+        return "row tables do not match M";
+    int32_t selected = 0;
+    for (int32_t flag : d.varSelect) selected += flag == 1;
+    if (d.N != selected || d.selNames.size() != static_cast<std::size_t>(d.N)) return "N is not the number of flags equal to 1";
+    for (int32_t r = 0; r < d.M; ++r) {
+        if (d.allData[r].size() != static_cast<std::size_t>(d.nVars) || d.XCat[r].size() != static_cast<std::size_t>(d.N))
+            return "a row has the wrong length";
+        int32_t k = 0;
+        for (int32_t v = 0; v < d.nVars; ++v) {
+            int32_t code = d.allData[r][v];
+            if (code < 1 || code > d.nCat) return "an accepted record holds a code outside 1..nCat";
+            if (d.varSelect[v] == 1 && d.XCat[r][k++] != code) return "XCat differs from the selected columns";
+        }
+    }
+    return "";
+}
+
+inline std::string CheckDataFileBytes(std::string_view bytes) {
+    // An anonymous in-memory file stands for the data file: no folder to
+    // clean up, and the reader still gets a real descriptor and path.
+    int fd = memfd_create("fuzz-data", MFD_CLOEXEC);
+    if (fd < 0) return "";  // not a finding of the program
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) {
+            ::close(fd);
+            return "";
+        }
+        written += static_cast<std::size_t>(n);
+    }
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    std::string problem;
+    try {
+        DataFile file = OpenDataFile(path);
+        StringReportSink sink;
+        ReportWriter report(sink);
+        report.WriteFirstLine(path);
+        std::optional<CategoryData> data = ReadCategoryData(file, report);
+        if (data) {
+            problem = RecordProblem(*data);
+            if (problem.empty()) {
+                report.WriteDataEcho(*data);
+                try {
+                    CheckAnalysable(*data);
+                } catch (const RunError& e) {
+                    problem = MessageProblem(e.what(), path, false);
+                }
+            }
+        }
+        if (problem.empty() && !WellFormedReport(sink.Bytes())) problem = "the report has a line without CR LF";
+    } catch (const RunError& e) {
+        problem = MessageProblem(e.what(), path, true);
+    } catch (const std::bad_alloc&) {
+        problem = "std::bad_alloc escaped the reader (a size from the file was trusted)";
+    } catch (const std::exception& e) {
+        problem = std::string("an exception other than RunError escaped: ") + e.what();
+    }
+    ::close(fd);
+    return problem;
+}
+
+}  // namespace ordomega::fuzz

@@ -1,0 +1,95 @@
+// Whole runs on the small data sets of tests/data: the reports must stay
+// identical, byte for byte, to the committed golden reports. Every change to
+// the sampler, the summaries or the report must keep them.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <thread>
+
+#include "io/data_file.h"
+#include "run/run_analysis.h"
+#include "support/cli_runner.h"
+#include "support/fake_user_interface.h"
+#include "support/test_files.h"
+
+namespace {
+
+using namespace ordomega::testing;
+
+// The golden reports were written by running the program inside tests/data
+// with the data file's bare name, so their first line holds that name.
+std::string ExpectedReport(const std::string& name, const std::string& dataPath) {
+    const std::string golden = ReadFileBytes(TestDataPath(name + "_report.txt"));
+    const std::string firstLine = "Input data file..." + name + ".txt\r\n";
+    EXPECT_EQ(firstLine, golden.substr(0, firstLine.size()));
+    return "Input data file..." + dataPath + "\r\n" + golden.substr(firstLine.size());
+}
+
+class GoldenReport : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(GoldenReport, CommandLineRunReproducesIt) {
+    const std::string name = GetParam();
+    const std::string dataPath = TestDataPath(name + ".txt");
+    TempDir dir;
+    const std::string reportPath = dir.File("report.txt");
+    const CliResult r = RunCli({dataPath, reportPath});
+    ASSERT_EQ(0, r.status) << r.err;
+    const std::string report = ReadFileBytes(reportPath);
+    EXPECT_TRUE(report == ExpectedReport(name, dataPath))
+        << "the report differs from tests/data/" << name << "_report.txt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenReport,
+                         ::testing::Values("golden_k3", "golden_k4", "golden_k7",
+                                           "golden_unselected"));
+
+// The same run in-process: the report and the progress windows of the whole
+// run, in order: the adaptation passes, the four main chains on their own
+// threads, the density, and the final stage that stays open until the end.
+TEST(GoldenRun, ProgressWindowsOfAWholeRun) {
+    const std::string dataPath = TestDataPath("golden_k3.txt");
+    TempDir dir;
+    const std::string reportPath = dir.File("report.txt");
+    FakeUserInterface ui;
+    ordomega::DataFile data = ordomega::OpenDataFile(dataPath);
+    ASSERT_EQ(ordomega::RunOutcome::Saved, ordomega::RunAnalysis(data, reportPath, ui));
+    EXPECT_TRUE(ReadFileBytes(reportPath) == ExpectedReport("golden_k3", dataPath));
+
+    const auto windows = ui.Windows();
+    size_t w = 0;
+    int passes = 0;
+    while (w < windows.size() && windows[w].shown.at(0).rfind("Adapting-", 0) == 0) {
+        EXPECT_EQ(windows[w].thread, std::this_thread::get_id());
+        EXPECT_EQ(20u, windows[w].shown.size());
+        ++w;
+        ++passes;
+    }
+    EXPECT_GE(passes, 2);
+    ASSERT_EQ(w + 4 + 2, windows.size());
+    std::set<std::string> mainFirst;
+    std::set<std::thread::id> mainThreads;
+    for (int k = 0; k < 4; ++k, ++w) {
+        EXPECT_EQ(100u, windows[w].shown.size());
+        mainFirst.insert(windows[w].shown.front() + " .. " + windows[w].shown.back());
+        mainThreads.insert(windows[w].thread);
+    }
+    EXPECT_EQ((std::set<std::string>{
+                  "Main-0: isimu(Cat) = 0/10000 .. Main-0: isimu(Cat) = 9900/10000",
+                  "Main-1: isimu(Cat) = 0/10000 .. Main-1: isimu(Cat) = 9900/10000",
+                  "Main-2: isimu(Cat) = 0/10000 .. Main-2: isimu(Cat) = 9900/10000",
+                  "Main-3: isimu(Cat) = 0/10000 .. Main-3: isimu(Cat) = 9900/10000"}),
+              mainFirst);
+    EXPECT_EQ(4u, mainThreads.size());
+    EXPECT_EQ((std::vector<std::string>{"CalcDistri: I'm calculating...",
+                                        "CalcDistri: : 0/2000", "CalcDistri: : 1000/2000",
+                                        "CalcDistri: : 2000/2000"}),
+              windows[w].shown);
+    ++w;
+    EXPECT_EQ(std::vector<std::string>{"The Final stage: I am calculating..."}, windows[w].shown);
+    for (const auto& window : windows) EXPECT_TRUE(window.closed);
+    EXPECT_EQ(std::vector<std::string>{reportPath + " was saved."}, ui.MessageBoxTexts());
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// Data the model cannot identify are refused before any sampling, with a
+// message that says why; values that are not finite never reach a report.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "run/analysable_data.h"
+#include "run/analysis_stage.h"
+#include "base/run_error.h"
+#include "support/cli_runner.h"
+#include "support/test_files.h"
+
+namespace {
+
+ordomega::CategoryData Data(int32_t nCat, std::vector<std::string> names,
+                            std::vector<std::vector<int32_t>> rows) {
+    ordomega::CategoryData d;
+    d.nCat = nCat;
+    d.NBndry = nCat - 1;
+    d.nVars = d.N = static_cast<int32_t>(names.size());
+    d.varNames = d.selNames = names;
+    d.varSelect.assign(names.size(), 1);
+    d.M = static_cast<int32_t>(rows.size());
+    d.allData = d.XCat = rows;
+    return d;
+}
+
+std::string Refusal(const ordomega::CategoryData& d) {
+    try {
+        ordomega::CheckAnalysable(d);
+    } catch (const ordomega::RunError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(Identifiability, RefusesTwoCategoriesAndSparseMiddleCategories) {
+    // Item a has 4 middle answers (enough), b has 3, c has 0.
+    const auto sparse = Data(4, {"a", "b", "c"}, {{2, 1, 1}, {3, 2, 4}, {2, 3, 1}, {3, 2, 4},
+                                                  {1, 4, 4}, {4, 1, 1}});
+    EXPECT_EQ(
+        "The data cannot be analysed: every selected item needs at least 4 answers in the "
+        "middle categories 2 to 3, or its loading and error SD cannot be estimated. Too few in "
+        "items \"b\" (3 answers), \"c\" (0 answers).",
+        Refusal(sparse));
+
+    const auto one = Data(3, {"q1", "q2"}, {{2, 2}, {2, 1}, {2, 3}, {2, 3}, {1, 1}});
+    EXPECT_EQ(
+        "The data cannot be analysed: every selected item needs at least 4 answers in the "
+        "middle categories 2 to 2, or its loading and error SD cannot be estimated. Too few in "
+        "item \"q2\" (1 answer).",
+        Refusal(one));
+
+    const auto twoCategories = Data(2, {"a"}, std::vector<std::vector<int32_t>>(30, {1}));
+    EXPECT_NE(std::string::npos,
+              Refusal(twoCategories).find("this model needs at least three answer categories"));
+
+    // Exactly 4 middle answers in every item is accepted.
+    const auto enough = Data(5, {"a", "b"}, {{2, 4}, {3, 3}, {4, 2}, {4, 2}, {1, 5}});
+    EXPECT_EQ("", Refusal(enough));
+}
+
+// The three persons of the small example data set: the run refuses them at
+// once instead of tuning for ever, and no report file is left behind.
+TEST(Identifiability, CommandLineRefusesTheThreePersonExample) {
+    using namespace ordomega::testing;
+    TempDir dir;
+    const std::string dataPath = dir.Write(
+        "sample.txt",
+        "Sample data set\r\n/ number of categories\r\n4\r\n/ number of variables and their "
+        "names\r\n3\r\nID q1 q2 q3\r\n/ selection flags\r\n1 0 1\r\n/ data\r\n101 1 3 4\r\n"
+        "102,2,2,3\r\n103\x81\x40" "4\x81\x40" "1\x81\x40" "1\r\n/ end\r\n");
+    const CliResult r = RunCli({dataPath, dir.File("report.txt")});
+    EXPECT_EQ(2, r.status);
+    EXPECT_NE(std::string::npos, r.err.find("Too few in items \"q1\" (1 answer), \"q3\" (1 answer)."))
+        << r.err;
+    EXPECT_EQ(std::vector<std::string>{"sample.txt"}, dir.Entries());
+}
+
+TEST(FiniteResults, NotFiniteMeansOrDrawsEndTheRun) {
+    mcmc_cat::MainStageResult ok;
+    ok.meanMu = ok.meanLambda = ok.meanSgmE = {0.1, 0.2};
+    ok.OmegaDraws.assign(10, 0.8);
+    EXPECT_NO_THROW(ordomega::CheckFiniteResults(ok));
+    for (int which = 0; which < 3; ++which) {
+        mcmc_cat::MainStageResult bad = ok;
+        const double v = which == 2 ? -std::numeric_limits<double>::infinity()
+                                    : std::numeric_limits<double>::quiet_NaN();
+        (which == 0 ? bad.meanLambda[1] : which == 1 ? bad.meanSgmE[0] : bad.OmegaDraws[7]) = v;
+        EXPECT_THROW(ordomega::CheckFiniteResults(bad), ordomega::RunError);
+    }
+}
+
+}  // namespace

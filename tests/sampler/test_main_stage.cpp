@@ -1,0 +1,135 @@
+// The main stage: four chains on four threads, pooled means and draws, and
+// how errors and stop requests of the worker threads come back.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/run_error.h"
+#include "sampler/main_stage.h"
+#include "sampler/mcmc_cat.h"
+#include "sampler/start_values.h"
+#include "support/fake_user_interface.h"
+
+namespace {
+
+using mcmc_cat::CatMatrix;
+using ordomega::testing::FakeUserInterface;
+
+CatMatrix Data() {
+    CatMatrix x(12, std::vector<int32_t>(3));
+    for (int32_t j = 0; j < 12; ++j)
+        for (int32_t i = 0; i < 3; ++i) x[j][i] = 1 + (j * 5 + i * 2 + j / 3) % 5;
+    return x;
+}
+
+constexpr int32_t kIterations = 300;
+
+TEST(MainStage, IdenticalChainsPooledInTheDesignedLayout) {
+    const CatMatrix x = Data();
+    const mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(12, 3, 4);
+    FakeUserInterface ui;
+    const mcmc_cat::MainStageResult r =
+        mcmc_cat::RunMainStage(x, 12, 3, 4, sv, {0, 0, 0, 0}, ui, kIterations);
+
+    // A single chain with the same inputs, run here for reference.
+    mcmc_cat::MCMC_Cat one;
+    one.Init(0, 12, 3, 4, x, kIterations, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T,
+             sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE,
+             sv.init_sd_mu);
+    FakeUserInterface quiet;
+    one.do_mcmc(quiet);
+    const std::vector<double> trace(one.Rel.begin() + 1, one.Rel.end());
+
+    ASSERT_EQ(4u * kIterations, r.OmegaDraws.size());
+    for (int32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(trace, r.omegaTraces[k]);
+        EXPECT_TRUE(std::equal(trace.begin(), trace.end(),
+                               r.OmegaDraws.begin() + k * kIterations));
+        EXPECT_EQ(r.rates[0].T, r.rates[k].T);
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        double s = 0.0;
+        for (int32_t k = 0; k < 4; ++k)
+            for (int32_t row = 1; row <= kIterations; ++row) s += one.Lambda[row][i];
+        EXPECT_EQ(s / (4.0 * kIterations), r.meanLambda[i]);
+        EXPECT_GT(r.meanSgmE[i], 0.0);
+    }
+
+    // One window per chain, on four different threads, none the caller's.
+    const auto windows = ui.Windows();
+    ASSERT_EQ(4u, windows.size());
+    std::set<std::string> headings;
+    std::set<std::thread::id> threads;
+    for (const auto& w : windows) {
+        ASSERT_EQ(static_cast<size_t>(kIterations / 100), w.shown.size());
+        headings.insert(w.shown[0]);
+        threads.insert(w.thread);
+        EXPECT_TRUE(w.closed);
+    }
+    EXPECT_EQ((std::set<std::string>{"Main-0: isimu(Cat) = 0/300", "Main-1: isimu(Cat) = 0/300",
+                                     "Main-2: isimu(Cat) = 0/300", "Main-3: isimu(Cat) = 0/300"}),
+              headings);
+    EXPECT_EQ(4u, threads.size());
+    EXPECT_EQ(0u, threads.count(std::this_thread::get_id()));
+}
+
+TEST(MainStage, JumpedChainsDiffer) {
+    const CatMatrix x = Data();
+    FakeUserInterface ui;
+    const mcmc_cat::MainStageResult r = mcmc_cat::RunMainStage(
+        x, 12, 3, 4, mcmc_cat::MakeStartValues(12, 3, 4), {0, 1, 2, 3}, ui, kIterations);
+    for (int32_t k = 1; k < 4; ++k) EXPECT_NE(r.omegaTraces[0], r.omegaTraces[k]);
+}
+
+// A user interface whose progress windows fail on one worker thread.
+class FailingUserInterface : public FakeUserInterface {
+public:
+    std::unique_ptr<ordomega::ProgressWindow> OpenProgress() override {
+        if (++opened_ == 3) throw std::runtime_error("no window for you");
+        return FakeUserInterface::OpenProgress();
+    }
+
+private:
+    std::atomic<int> opened_{0};
+};
+
+TEST(MainStage, AWorkerErrorIsRethrownAfterAllJoins) {
+    const CatMatrix x = Data();
+    FailingUserInterface ui;
+    try {
+        mcmc_cat::RunMainStage(x, 12, 3, 4, mcmc_cat::MakeStartValues(12, 3, 4), {0, 0, 0, 0},
+                               ui, kIterations);
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ("no window for you", e.what());
+    }
+    // The other three chains ran to their end and closed their windows.
+    const auto windows = ui.Windows();
+    ASSERT_EQ(3u, windows.size());
+    for (const auto& w : windows) {
+        EXPECT_EQ(3u, w.shown.size());
+        EXPECT_TRUE(w.closed);
+    }
+}
+
+TEST(MainStage, AStopRequestEndsEveryChainAndCancels) {
+    const CatMatrix x = Data();
+    FakeUserInterface ui;
+    ui.RequestStop();
+    EXPECT_THROW(mcmc_cat::RunMainStage(x, 12, 3, 4, mcmc_cat::MakeStartValues(12, 3, 4),
+                                        {0, 0, 0, 0}, ui, kIterations),
+                 ordomega::RunCancelled);
+    for (const auto& w : ui.Windows()) {
+        EXPECT_EQ(1u, w.shown.size());
+        EXPECT_TRUE(w.closed);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,329 @@
+// The chain: graded-probit likelihoods, initialisation and the sweep.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/run_error.h"
+#include "numerics/cmmn.h"
+#include "random/rnp2to191.h"
+#include "sampler/mcmc_cat.h"
+#include "sampler/start_values.h"
+#include "support/fake_user_interface.h"
+
+namespace {
+
+using mcmc_cat::CatMatrix;
+using mcmc_cat::MCMC_Cat;
+using mcmc_cat::StartValues;
+using ordomega::testing::FakeUserInterface;
+
+// Codes drawn evenly from 1 .. K by the project's own generator, so the
+// fixture is the same on every platform.
+CatMatrix RandomCodes(int32_t M, int32_t N, int32_t K, int32_t jumps = 3) {
+    rnp2to191::RNP2to191 g;
+    for (int32_t b = 0; b < jumps; ++b) g.Jump2toj(60);
+    CatMatrix x(M, std::vector<int32_t>(N));
+    for (auto& row : x)
+        for (auto& v : row) v = 1 + static_cast<int32_t>(g.uni() * K);
+    return x;
+}
+
+void InitChain(MCMC_Cat& chain, const CatMatrix& x, int32_t NBndry, int32_t NSimu,
+               const StartValues& sv, int32_t ib = 0) {
+    const int32_t M = static_cast<int32_t>(x.size());
+    const int32_t N = M > 0 ? static_cast<int32_t>(x[0].size()) : 0;
+    chain.Init(ib, M, N, NBndry, x, NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T,
+               sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE,
+               sv.init_sd_mu);
+}
+
+// Start values with some spread, so that the likelihood terms differ.
+StartValues SpreadStart(int32_t M, int32_t N, int32_t NBndry) {
+    StartValues sv = mcmc_cat::MakeStartValues(M, N, NBndry);
+    for (int32_t j = 0; j < M; ++j) sv.init_T[j] = -1.5 + 3.0 * j / (M > 1 ? M - 1 : 1);
+    for (int32_t i = 0; i < N; ++i) {
+        sv.init_mu[i] = 0.1 * i - 0.2;
+        sv.init_Lambda[i] = 0.5 + 0.1 * i;
+        sv.init_sgmE[i] = 0.8 + 0.05 * i;
+    }
+    return sv;
+}
+
+// ---------------------------------------------------------------- likelihood
+
+TEST(Likelihood, WholeDataEqualsSumsOverItemsAndOverPersons) {
+    for (int32_t K : {2, 3, 5, 7}) {
+        SCOPED_TRACE("K = " + std::to_string(K));
+        const int32_t M = 9, N = 4;
+        const CatMatrix x = RandomCodes(M, N, K);
+        const StartValues sv = SpreadStart(M, N, K - 1);
+        MCMC_Cat chain;
+        chain.M = M;
+        chain.N = N;
+        chain.NBndry = K - 1;
+        chain.XCat = &x;
+        const double whole = chain.LogP_C(sv.init_C.data(), sv.init_T.data(), sv.init_mu.data(),
+                                          sv.init_Lambda.data(), sv.init_sgmE.data());
+        double byItem = 0.0;
+        for (int32_t i = 0; i < N; ++i)
+            byItem += chain.LogP_per_Item(M, i, x, sv.init_C.data(), sv.init_T.data(),
+                                          sv.init_mu[i], sv.init_Lambda[i], sv.init_sgmE[i]);
+        double byPerson = 0.0;
+        for (int32_t j = 0; j < M; ++j)
+            byPerson += chain.LogP_TjCat(j, N, x, sv.init_C.data(), sv.init_T[j],
+                                         sv.init_mu.data(), sv.init_Lambda.data(),
+                                         sv.init_sgmE.data()) +
+                        0.5 * sv.init_T[j] * sv.init_T[j];
+        EXPECT_LT(whole, 0.0);
+        EXPECT_NEAR(byItem, whole, 1e-10 * std::fabs(whole));
+        EXPECT_NEAR(byPerson, whole, 1e-10 * std::fabs(whole));
+    }
+}
+
+TEST(Likelihood, CodeProbabilitiesUseTheRightBoundaries) {
+    using cmmn::Cum_NormalKC;
+    const double eta = 0.3, s = 0.9;
+    // K = 2: the two probabilities of one boundary add up to 1.
+    const double c2[] = {-0.2};
+    EXPECT_DOUBLE_EQ(std::log(Cum_NormalKC((c2[0] - eta) / s)),
+                     mcmc_cat::LogP_Answer(1, 1, c2, eta, s));
+    EXPECT_DOUBLE_EQ(std::exp(mcmc_cat::LogP_Answer(1, 1, c2, eta, s)) +
+                         std::exp(mcmc_cat::LogP_Answer(2, 1, c2, eta, s)),
+                     1.0);
+    // K = 3: code 2 lies between C[0] (lower) and C[1] (upper); code 3 is the top.
+    const double c3[] = {-1.0, 1.0};
+    EXPECT_EQ(std::log(Cum_NormalKC((c3[1] - eta) / s) - Cum_NormalKC((c3[0] - eta) / s)),
+              mcmc_cat::LogP_Answer(2, 2, c3, eta, s));
+    EXPECT_EQ(std::log(1.0 - Cum_NormalKC((c3[1] - eta) / s)),
+              mcmc_cat::LogP_Answer(3, 2, c3, eta, s));
+    // A middle code between two equal boundaries has probability 0: the floor.
+    const double flat[] = {-1.0, 0.4, 0.4, 1.0};
+    EXPECT_EQ(cmmn::kLogFloor, mcmc_cat::LogP_Answer(3, 4, flat, eta, s));
+    // An extreme predictor drives the top code's probability to 0: the floor.
+    EXPECT_EQ(cmmn::kLogFloor, mcmc_cat::LogP_Answer(5, 4, flat, -50.0, s));
+}
+
+TEST(Likelihood, EmptyDataGiveOnlyThePrior) {
+    const CatMatrix none;
+    const CatMatrix noItems(3, std::vector<int32_t>{});
+    const double C[] = {-1.0, 1.0};
+    const double T[] = {0.4, 1.0, -2.0};
+    MCMC_Cat chain;
+    chain.NBndry = 2;
+    chain.M = 3;
+    chain.N = 0;
+    chain.XCat = &noItems;
+    EXPECT_EQ(-2.0, chain.LogP_TjCat(0, 0, noItems, C, 2.0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(-2.0, chain.LogP_TjCat(0, 0, noItems, C, -2.0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0.0, chain.LogP_TjCat(0, 0, noItems, C, 0.0, nullptr, nullptr, nullptr));
+    EXPECT_EQ(0.0, chain.LogP_C(C, T, nullptr, nullptr, nullptr));
+    chain.M = 0;
+    chain.N = 2;
+    chain.XCat = &none;
+    const double mu[] = {0.0, 0.0}, L[] = {0.7, 0.7}, S[] = {1.0, 1.0};
+    EXPECT_EQ(0.0, chain.LogP_per_Item(0, 1, none, C, T, 0.0, 0.7, 1.0));
+    EXPECT_EQ(0.0, chain.LogP_C(C, T, mu, L, S));
+}
+
+// ---------------------------------------------------------------- Init
+
+TEST(Init, ReportsTheFirstInvalidCodeInRowMajorOrder) {
+    struct Case {
+        CatMatrix codes;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{{1, 4, 2}, {2, 0, 3}}, "Category value error: value = 0   row-1/col-1"},
+        {{{1, 4, 5}, {2, 0, 3}}, "Category value error: value = 5   row-0/col-2"},
+        {{{1, 2, 3}, {4, 4, -1}}, "Category value error: value = -1   row-1/col-2"},
+    };
+    for (const Case& c : cases) {
+        const StartValues sv = mcmc_cat::MakeStartValues(2, 3, 3);
+        MCMC_Cat chain;
+        try {
+            InitChain(chain, c.codes, 3, 10, sv);
+            ADD_FAILURE() << "no error for " << c.message;
+        } catch (const ordomega::RunError& e) {
+            EXPECT_EQ(c.message, e.what());
+        }
+        // The failed chain holds its generator and no tables, and can be released.
+        EXPECT_NE(nullptr, chain.rn);
+        EXPECT_TRUE(chain.Lambda.empty());
+        chain.clear_me();
+        EXPECT_EQ(nullptr, chain.rn);
+    }
+}
+
+TEST(Init, RowZeroOmegaAndCopiedStartValues) {
+    for (auto [N, rel] : {std::pair{5, 0.7101449275362319}, std::pair{10, 0.8305084745762712}}) {
+        const CatMatrix x = RandomCodes(3, N, 4);
+        StartValues sv = mcmc_cat::MakeStartValues(3, N, 3);
+        MCMC_Cat chain;
+        InitChain(chain, x, 3, 7, sv);
+        EXPECT_EQ(rel, chain.Rel[0]);
+        // Changing the caller's arrays afterwards does not reach the chain.
+        sv.init_Lambda.assign(N, 99.0);
+        sv.init_sd_T.assign(3, 99.0);
+        EXPECT_EQ(0.7, chain.Lambda[0][N - 1]);
+        EXPECT_EQ(1.0, chain.sd_T[2]);
+        EXPECT_EQ(8u, chain.sgmE.size());
+        EXPECT_EQ(std::vector<double>({-1.0, 0.0, 1.0}), chain.C[0]);
+        EXPECT_EQ(std::vector<int32_t>(N, 0), chain.acpt_Lambda);
+    }
+}
+
+// ---------------------------------------------------------------- sweep
+
+TEST(Sweep, ZeroIterationsShowAndCloseTheWindowOnly) {
+    const CatMatrix x = RandomCodes(4, 3, 4);
+    MCMC_Cat chain;
+    InitChain(chain, x, 3, 0, mcmc_cat::MakeStartValues(4, 3, 3));
+    chain.header_msg = "Main-0";
+    FakeUserInterface ui;
+    chain.do_mcmc(ui);
+    const auto windows = ui.Windows();
+    ASSERT_EQ(1u, windows.size());
+    EXPECT_TRUE(windows[0].shown.empty());
+    EXPECT_TRUE(windows[0].closed);
+    rnp2to191::RNP2to191 fresh;
+    EXPECT_EQ(fresh.uni(), chain.rn->uni());  // nothing was drawn
+}
+
+TEST(Sweep, ShowsProgressEveryHundredIterations) {
+    for (int32_t NSimu : {2000, 10000}) {
+        const CatMatrix x = RandomCodes(2, 1, 3);
+        MCMC_Cat chain;
+        InitChain(chain, x, 2, NSimu, mcmc_cat::MakeStartValues(2, 1, 2));
+        chain.header_msg = "Adapting-0   Prev_n_adap_para = -1\n";
+        FakeUserInterface ui;
+        chain.do_mcmc(ui);
+        const auto shown = ui.Windows().at(0).shown;
+        ASSERT_EQ(static_cast<size_t>(NSimu / 100), shown.size());
+        const std::string tail = "/" + std::to_string(NSimu);
+        EXPECT_EQ("Adapting-0   Prev_n_adap_para = -1\n: isimu(Cat) = 0" + tail, shown.front());
+        EXPECT_EQ("Adapting-0   Prev_n_adap_para = -1\n: isimu(Cat) = " +
+                      std::to_string(NSimu - 100) + tail,
+                  shown.back());
+        EXPECT_EQ(static_cast<long>(NSimu / 100), ui.ProcessEventsCalls());
+    }
+}
+
+TEST(Sweep, StoredStatesKeepTheModelsRestrictions) {
+    const int32_t M = 12, N = 3, K = 6, NSimu = 300;
+    const CatMatrix x = RandomCodes(M, N, K);
+    StartValues sv = mcmc_cat::MakeStartValues(M, N, K - 1);
+    sv.init_sd_C.assign(K - 1, 0.3);   // wide enough to break the order often
+    sv.init_sd_sgmE.assign(N, 0.8);    // wide enough to propose negative SDs
+    MCMC_Cat chain;
+    InitChain(chain, x, K - 1, NSimu, sv);
+    FakeUserInterface ui;
+    chain.do_mcmc(ui);
+    for (int32_t r = 0; r <= NSimu; ++r) {
+        EXPECT_EQ(-1.0, chain.C[r][0]);
+        EXPECT_EQ(1.0, chain.C[r][K - 2]);
+        for (int32_t k = 1; k < K - 1; ++k) EXPECT_LT(chain.C[r][k - 1], chain.C[r][k]);
+        for (int32_t i = 0; i < N; ++i) EXPECT_GT(chain.sgmE[r][i], 0.0);
+        EXPECT_EQ(mcmc_cat::Omega(N, chain.Lambda[r].data(), chain.sgmE[r].data()), chain.Rel[r]);
+    }
+    EXPECT_EQ(0, chain.acpt_C[0]);
+    EXPECT_EQ(0, chain.acpt_C[K - 2]);
+    for (const auto* counts :
+         {&chain.acpt_Lambda, &chain.acpt_C, &chain.acpt_T, &chain.acpt_mu, &chain.acpt_sgmE})
+        for (int32_t v : *counts) {
+            EXPECT_GE(v, 0);
+            EXPECT_LE(v, NSimu);
+        }
+    // Some proposals of each group were accepted and some rejected.
+    for (int32_t k = 1; k < K - 2; ++k) {
+        EXPECT_GT(chain.acpt_C[k], 0);
+        EXPECT_LT(chain.acpt_C[k], NSimu);
+    }
+    EXPECT_LT(chain.acpt_sgmE[0], NSimu);
+}
+
+TEST(Sweep, EqualInputsGiveIdenticalChainsAndJumpsGiveOthers) {
+    const int32_t M = 8, N = 3, K = 5, NSimu = 150;
+    const CatMatrix x = RandomCodes(M, N, K);
+    const StartValues sv = mcmc_cat::MakeStartValues(M, N, K - 1);
+    MCMC_Cat a, b, c;
+    InitChain(a, x, K - 1, NSimu, sv);
+    InitChain(b, x, K - 1, NSimu, sv);
+    InitChain(c, x, K - 1, NSimu, sv, 1);
+    FakeUserInterface ui;
+    a.do_mcmc(ui);
+    b.do_mcmc(ui);
+    c.do_mcmc(ui);
+    EXPECT_EQ(a.mu, b.mu);
+    EXPECT_EQ(a.Lambda, b.Lambda);
+    EXPECT_EQ(a.C, b.C);
+    EXPECT_EQ(a.sgmE, b.sgmE);
+    EXPECT_EQ(a.Rel, b.Rel);
+    EXPECT_EQ(a.acpt_T, b.acpt_T);
+    EXPECT_EQ(a.acpt_C, b.acpt_C);
+    EXPECT_EQ(a.acpt_sgmE, b.acpt_sgmE);
+    EXPECT_NE(a.Rel, c.Rel);
+}
+
+// Every iteration draws one normal and then one uniform for each person,
+// intercept, loading and inner boundary and each error SD, whatever is
+// accepted, rejected by the order or sign tests, or not evaluated at all.
+TEST(Sweep, ConsumesOneNormalAndOneUniformPerProposal) {
+    struct Case {
+        int32_t K;
+        double sdC;
+        double sdSgmE;
+    };
+    // Huge scales make nearly every boundary proposal break the order and
+    // about half of the error SD proposals negative.
+    for (const Case& c : {Case{2, 0.01, 0.1}, Case{3, 0.01, 0.1}, Case{5, 0.05, 0.1},
+                          Case{7, 1e6, 1e6}}) {
+        SCOPED_TRACE("K = " + std::to_string(c.K));
+        const int32_t M = 5, N = 2, NSimu = 40, NBndry = c.K - 1;
+        const CatMatrix x = RandomCodes(M, N, c.K);
+        StartValues sv = mcmc_cat::MakeStartValues(M, N, NBndry);
+        sv.init_sd_C.assign(NBndry, c.sdC);
+        sv.init_sd_sgmE.assign(N, c.sdSgmE);
+        MCMC_Cat chain;
+        InitChain(chain, x, NBndry, NSimu, sv);
+        FakeUserInterface ui;
+        chain.do_mcmc(ui);
+
+        rnp2to191::RNP2to191 replay;
+        const int32_t perIteration = M + 3 * N + std::max(0, NBndry - 2);
+        for (int32_t n = 0; n < NSimu * perIteration; ++n) {
+            replay.normal();
+            replay.uni();
+        }
+        for (int s = 0; s < 3; ++s) {
+            EXPECT_EQ(replay.x1[s], chain.rn->x1[s]);
+            EXPECT_EQ(replay.x2[s], chain.rn->x2[s]);
+        }
+        if (NBndry <= 2) {
+            for (int32_t r = 0; r <= NSimu; ++r) EXPECT_EQ(chain.C[0], chain.C[r]);
+            EXPECT_EQ(std::vector<int32_t>(NBndry, 0), chain.acpt_C);
+        }
+        if (c.sdC > 1.0) {
+            for (int32_t k = 1; k < NBndry - 1; ++k) EXPECT_EQ(0, chain.acpt_C[k]);
+            EXPECT_LT(chain.acpt_sgmE[0], NSimu * 3 / 4);
+        }
+    }
+}
+
+TEST(Sweep, StopRequestEndsTheLoopAtAProgressPoint) {
+    const CatMatrix x = RandomCodes(4, 2, 3);
+    MCMC_Cat chain;
+    InitChain(chain, x, 2, 2000, mcmc_cat::MakeStartValues(4, 2, 2));
+    FakeUserInterface ui;
+    ui.RequestStopAfterMessages(3);
+    chain.do_mcmc(ui);
+    EXPECT_TRUE(chain.stopped);
+    const auto windows = ui.Windows();
+    EXPECT_EQ(3u, windows.at(0).shown.size());
+    EXPECT_TRUE(windows.at(0).closed);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The adaptation passes: start values, the rescaling rule, pass headings and
+// the safeguards that end a tuning that cannot settle.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "base/run_error.h"
+#include "sampler/proposal_tuning.h"
+#include "sampler/scale_sgm.h"
+#include "sampler/start_values.h"
+#include "support/fake_user_interface.h"
+
+namespace {
+
+using mcmc_cat::CatMatrix;
+using ordomega::testing::FakeUserInterface;
+
+TEST(StartValues, EvenlySpacedBoundariesAndFixedScales) {
+    EXPECT_EQ(std::vector<double>({-1.0}), mcmc_cat::MakeStartValues(3, 2, 1).init_C);
+    EXPECT_EQ(std::vector<double>({-1.0, 1.0}), mcmc_cat::MakeStartValues(3, 2, 2).init_C);
+    EXPECT_EQ(std::vector<double>({-1.0, -0.5, 0.0, 0.5, 1.0}),
+              mcmc_cat::MakeStartValues(3, 2, 5).init_C);
+    const mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(3, 2, 4);
+    EXPECT_EQ(std::vector<double>(2, 0.7), sv.init_Lambda);
+    EXPECT_EQ(std::vector<double>(3, 0.0), sv.init_T);
+    EXPECT_EQ(std::vector<double>(4, 0.01), sv.init_sd_C);
+    EXPECT_EQ(std::vector<double>(3, 1.0), sv.init_sd_T);
+    EXPECT_EQ(std::vector<double>(2, 0.1), sv.init_sd_sgmE);
+    EXPECT_EQ(std::vector<double>(2, 0.02), sv.init_sd_mu);
+}
+
+TEST(ScaleSgm, FactorsAndCountsAtTheEdgesOfTheWindow) {
+    struct Case {
+        double rate;
+        double factor;
+        int32_t counted;
+    };
+    const Case cases[] = {
+        {0.0, 0.1, 1},           {0.3, 1.0, 0},  {600 / 2000.0, 1.0, 0},
+        {599 / 2000.0, 1.0 / (0.0005 * 9.0 / 0.3 + 1.0), 1},
+        {0.5, 1.0, 0},           {1000 / 2000.0, 1.0, 0},
+        {1001 / 2000.0, (1001 / 2000.0 - 0.5) * 9.0 * 2.0 + 1.0, 1},
+        {1.0, 10.0, 1},
+    };
+    for (const Case& c : cases) {
+        int32_t ck = 5;
+        EXPECT_DOUBLE_EQ(c.factor, mcmc_cat::scale_sgm(c.rate, ck)) << c.rate;
+        EXPECT_EQ(5 + c.counted, ck) << c.rate;
+    }
+    int32_t ck = 0;
+    EXPECT_EQ(0.1, mcmc_cat::scale_sgm(0.0, ck));
+    EXPECT_EQ(10.0, mcmc_cat::scale_sgm(1.0, ck));
+}
+
+// Answers of 30 persons to 3 items in 4 categories, spread over all codes.
+CatMatrix SettlingData() {
+    CatMatrix x(30, std::vector<int32_t>(3));
+    for (int32_t j = 0; j < 30; ++j)
+        for (int32_t i = 0; i < 3; ++i) x[j][i] = 1 + (j * 7 + i * 3 + (j / 5) * i) % 4;
+    return x;
+}
+
+TEST(Tuning, PassHeadingsCountThePassesAndThePreviousChanges) {
+    EXPECT_EQ("Adapting-0   Prev_n_adap_para = -1\n", mcmc_cat::AdaptationHeading(0, -1));
+    const CatMatrix x = SettlingData();
+    FakeUserInterface ui;
+    const mcmc_cat::TuningResult r =
+        mcmc_cat::TuneProposalScales(x, 30, 3, 3, mcmc_cat::MakeStartValues(30, 3, 3), ui);
+    const auto windows = ui.Windows();
+    ASSERT_GE(r.passes, 2);
+    ASSERT_EQ(static_cast<size_t>(r.passes), windows.size());
+    for (int32_t p = 0; p < r.passes; ++p) {
+        const std::string& first = windows[p].shown.at(0);
+        const std::string want = "Adapting-" + std::to_string(p) + "   Prev_n_adap_para = ";
+        EXPECT_EQ(want, first.substr(0, want.size()));
+        EXPECT_EQ("\n: isimu(Cat) = 0/2000", first.substr(first.find('\n')));
+        EXPECT_EQ(20u, windows[p].shown.size());
+        EXPECT_TRUE(windows[p].closed);
+        // Only the settling pass changes nothing, so no later heading shows 0.
+        if (p > 0) {
+            EXPECT_EQ(std::string::npos, first.find("= 0\n")) << "pass " << p;
+        }
+    }
+    // The settling pass left every rate in the window; the end boundaries stay.
+    for (double rate : r.lastPassRates.T) {
+        EXPECT_GE(rate, 0.3);
+        EXPECT_LE(rate, 0.5);
+    }
+    EXPECT_EQ(-1.0, r.tuned.init_C.front());
+    EXPECT_EQ(1.0, r.tuned.init_C.back());
+    EXPECT_EQ(0.01, r.tuned.init_sd_C.front());
+    EXPECT_EQ(0.01, r.tuned.init_sd_C.back());
+}
+
+// The three persons of the small example data set: the posterior is improper,
+// the loadings and error SDs grow tenfold per pass, and the passes would
+// never end without the cap.
+TEST(Tuning, StopsAfterAHundredPassesWhenTheScalesNeverSettle) {
+    const CatMatrix x = {{1, 4}, {2, 3}, {4, 1}};
+    FakeUserInterface ui;
+    try {
+        mcmc_cat::TuneProposalScales(x, 3, 2, 3, mcmc_cat::MakeStartValues(3, 2, 3), ui);
+        FAIL() << "the tuning settled";
+    } catch (const ordomega::RunError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(std::string::npos, m.find("did not settle: after 100 adaptation passes")) << m;
+        EXPECT_NE(std::string::npos, m.find("too few persons")) << m;
+        EXPECT_NE(std::string::npos, m.find("No report was completed.")) << m;
+    }
+    EXPECT_EQ(100u, ui.Windows().size());
+}
+
+TEST(Tuning, StopsAtOnceWhenAParameterIsNotFinite) {
+    const CatMatrix x = SettlingData();
+    mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(30, 3, 3);
+    sv.init_Lambda[1] = std::numeric_limits<double>::quiet_NaN();
+    FakeUserInterface ui;
+    try {
+        mcmc_cat::TuneProposalScales(x, 30, 3, 3, sv, ui);
+        FAIL() << "the tuning settled";
+    } catch (const ordomega::RunError& e) {
+        const std::string m = e.what();
+        EXPECT_NE(std::string::npos, m.find("in adaptation pass 1 ")) << m;
+        EXPECT_NE(std::string::npos, m.find("infinite or undefined")) << m;
+    }
+    EXPECT_EQ(1u, ui.Windows().size());
+}
+
+TEST(Tuning, AStopRequestCancelsThePass) {
+    const CatMatrix x = SettlingData();
+    FakeUserInterface ui;
+    ui.RequestStopAfterMessages(25);  // in the second pass
+    EXPECT_THROW(
+        mcmc_cat::TuneProposalScales(x, 30, 3, 3, mcmc_cat::MakeStartValues(30, 3, 3), ui),
+        ordomega::RunCancelled);
+    EXPECT_EQ(2u, ui.Windows().size());
+}
+
+}  // namespace
