@@ -1,17 +1,23 @@
 #pragma once
 // SHA-256 message digest (FIPS 180-4), used to identify the data file that a
-// summary was computed from.
+// summary was computed from. The digest itself comes from the system's
+// crypto library (OpenSSL's libcrypto, through its EVP interface).
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+
+struct evp_md_ctx_st;  // OpenSSL's EVP_MD_CTX, kept out of this header
 
 namespace ordomega {
 
 class Sha256 {
 public:
+    // Throws std::bad_alloc when the library cannot make a context, RunError
+    // when it cannot start the digest.
     Sha256();
     void Update(const void* data, std::size_t size);
     void Update(std::string_view bytes) { Update(bytes.data(), bytes.size()); }
@@ -19,12 +25,10 @@ public:
     std::array<uint8_t, 32> Final();
 
 private:
-    void Compress(const uint8_t* block);
-
-    std::array<uint32_t, 8> state_;
-    std::array<uint8_t, 64> buffer_{};
-    std::size_t buffered_ = 0;
-    uint64_t total_bytes_ = 0;
+    struct ContextDeleter {
+        void operator()(evp_md_ctx_st* context) const;
+    };
+    std::unique_ptr<evp_md_ctx_st, ContextDeleter> context_;
 };
 
 // Lower-case hexadecimal digest of a byte string.

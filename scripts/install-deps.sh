@@ -11,6 +11,7 @@ packages=(
   openbox xdotool imagemagick
   clang libclang-rt-14-dev
   librsvg2-bin
+  libssl-dev
 )
 
 missing=()
