@@ -41,11 +41,35 @@ public:
     std::optional<CategoryData> Read();
 
 private:
+    // The steps of Read, in their order. The first pass reads the header and
+    // counts the rows; the second reads the rows into tables of final size.
+    void ReadHeader();
+    void ReadCategoryCount();
+    void ReadVariableCount();
+    void ReadSelectionFlags(const std::string& flagsLine);
+    void AssignVariableNames(const std::string& namesLine);
+    void CountDataRows();
+    void SelectVariables();
+    void ReturnToDataBlock();
+    void CheckRowTablesFit() const;
+    // Returns the number of rows holding a code outside 1..nCat.
+    int32_t ReadDataRows();
+    // Reads the next data row's line into raw_ and decodes it into text_.
+    void ReadRowLine();
+    // Reads row j's id and codes from text_ into the tables; returns how
+    // many codes lie outside 1..nCat.
+    int32_t ParseRow(int32_t j, const std::string& expectedRow);
+    void ReportInvalidRow();
+    void SelectCodes(int32_t j);
+
     [[noreturn]] void Fail(const std::string& what) const {
         throw RunError(file_.Path() + ", line " + std::to_string(lines_.LineNumber()) + ": " + what);
     }
     [[noreturn]] void FailAtEnd(const std::string& what) const {
         throw RunError(file_.Path() + ": the file ends " + what);
+    }
+    [[noreturn]] void FailChanged() const {
+        throw RunError(file_.Path() + ": the file changed while it was being read.");
     }
     void SeekSlash(int marker);
     // Reads the line directly after a marker or header line and decodes it.
@@ -61,6 +85,8 @@ private:
     Cp932Decoder decoder_;
     std::string raw_;
     std::string text_;
+    CategoryData data_;
+    std::int64_t marker4Line_ = 0;  // line number of the data block's marker
 };
 
 void Reader::SeekSlash(int marker) {
@@ -109,53 +135,77 @@ int32_t Reader::TokenInteger(std::string_view token, const std::string& what) {
 }
 
 std::optional<CategoryData> Reader::Read() {
-    CategoryData data;
-
     // First pass: the header, then count the data rows. It starts at the
     // file's beginning whatever has been read through the handle before.
     lines_.Rewind();
+    ReadHeader();
+    CountDataRows();
+    SelectVariables();
+
+    // Second pass: the same file from its start, up to the last data row.
+    ReturnToDataBlock();
+    CheckRowTablesFit();
+    if (ReadDataRows() > 0) return std::nullopt;
+    return std::move(data_);
+}
+
+void Reader::ReadHeader() {
     SeekSlash(1);
-    data.nCat = WholeLineInteger("the number of categories");
-    data.NBndry = data.nCat == INT32_MIN ? INT32_MIN : data.nCat - 1;  // K < 2 is refused later
-    report_.WriteCategoryCount(data.nCat);
-
+    ReadCategoryCount();
     SeekSlash(2);
-    data.nVars = WholeLineInteger("the number of variables");
-    if (data.nVars < 0) Fail("the number of variables must not be negative, found " + std::to_string(data.nVars) + ".");
+    ReadVariableCount();
     const std::string namesLine = ReadHeaderLine("the line of variable names");
-
     SeekSlash(3);
-    const std::string flagsLine = ReadHeaderLine("the line of selection flags");
-    // Every variable needs its flag, which also bounds nVars by the length
-    // of a line before any table of nVars entries is made.
-    {
-        TokenCursor cursor(flagsLine);
-        std::string_view token;
-        std::vector<int32_t> flags;
-        while (static_cast<int32_t>(flags.size()) < data.nVars && cursor.Next(token)) {
-            flags.push_back(TokenInteger(token, "selection flag " + std::to_string(flags.size() + 1)));
-        }
-        if (static_cast<int32_t>(flags.size()) < data.nVars) {
-            Fail("expected " + std::to_string(data.nVars) + " selection flags, one per variable, found " +
-                 std::to_string(flags.size()) + ".");
-        }
-        data.varSelect = std::move(flags);
-    }
-    {
-        TokenCursor cursor(namesLine);
-        std::string_view token;
-        cursor.Next(token);  // the label of the row-id column
-        data.varNames.assign(static_cast<std::size_t>(data.nVars), std::string());
-        for (int32_t i = 0; i < data.nVars && cursor.Next(token); ++i) data.varNames[static_cast<std::size_t>(i)] = token;
-    }
+    ReadSelectionFlags(ReadHeaderLine("the line of selection flags"));
+    AssignVariableNames(namesLine);
+}
 
+void Reader::ReadCategoryCount() {
+    data_.nCat = WholeLineInteger("the number of categories");
+    data_.NBndry = data_.nCat == INT32_MIN ? INT32_MIN : data_.nCat - 1;  // K < 2 is refused later
+    report_.WriteCategoryCount(data_.nCat);
+}
+
+void Reader::ReadVariableCount() {
+    data_.nVars = WholeLineInteger("the number of variables");
+    if (data_.nVars < 0) Fail("the number of variables must not be negative, found " + std::to_string(data_.nVars) + ".");
+}
+
+// Every variable needs its flag, which also bounds nVars by the length of a
+// line before any table of nVars entries is made.
+void Reader::ReadSelectionFlags(const std::string& flagsLine) {
+    TokenCursor cursor(flagsLine);
+    std::string_view token;
+    std::vector<int32_t> flags;
+    while (static_cast<int32_t>(flags.size()) < data_.nVars && cursor.Next(token)) {
+        flags.push_back(TokenInteger(token, "selection flag " + std::to_string(flags.size() + 1)));
+    }
+    if (static_cast<int32_t>(flags.size()) < data_.nVars) {
+        Fail("expected " + std::to_string(data_.nVars) + " selection flags, one per variable, found " +
+             std::to_string(flags.size()) + ".");
+    }
+    data_.varSelect = std::move(flags);
+}
+
+// Missing names stay empty; names after the last variable are ignored.
+void Reader::AssignVariableNames(const std::string& namesLine) {
+    TokenCursor cursor(namesLine);
+    std::string_view token;
+    cursor.Next(token);  // the label of the row-id column
+    data_.varNames.assign(static_cast<std::size_t>(data_.nVars), std::string());
+    for (int32_t i = 0; i < data_.nVars && cursor.Next(token); ++i) data_.varNames[static_cast<std::size_t>(i)] = token;
+}
+
+// Counts the lines between marker 4 and the closing marker, without keeping
+// them: the tables are made once the count is known.
+void Reader::CountDataRows() {
     SeekSlash(4);
-    const std::int64_t marker4Line = lines_.LineNumber();
+    marker4Line_ = lines_.LineNumber();
     int first = -1;
     int64_t rows = 0;
     for (;;) {
         if (!lines_.SkipLine(first)) {
-            FailAtEnd("inside the data block that starts after line " + std::to_string(marker4Line) +
+            FailAtEnd("inside the data block that starts after line " + std::to_string(marker4Line_) +
                       "; expected a closing line beginning with \"/\" after the last data row.");
         }
         if (first == '/') break;
@@ -165,71 +215,89 @@ std::optional<CategoryData> Reader::Read() {
         }
         if (++rows > INT32_MAX) Fail("the data block holds more rows than can be counted (2147483647).");
     }
-    data.M = static_cast<int32_t>(rows);
+    data_.M = static_cast<int32_t>(rows);
+}
 
-    for (int32_t flag : data.varSelect) {
-        if (flag == 1) ++data.N;
+void Reader::SelectVariables() {
+    for (int32_t flag : data_.varSelect) {
+        if (flag == 1) ++data_.N;
     }
-    for (int32_t i = 0; i < data.nVars; ++i) {
-        if (data.varSelect[static_cast<std::size_t>(i)] == 1) data.selNames.push_back(data.varNames[static_cast<std::size_t>(i)]);
+    for (int32_t i = 0; i < data_.nVars; ++i) {
+        if (data_.varSelect[static_cast<std::size_t>(i)] == 1) data_.selNames.push_back(data_.varNames[static_cast<std::size_t>(i)]);
     }
+}
 
-    // Second pass: the same file from its start, up to the last data row.
+void Reader::ReturnToDataBlock() {
     lines_.Rewind();
     for (int marker = 1; marker <= 4; ++marker) SeekSlash(marker);
-    if (lines_.LineNumber() != marker4Line) {
-        throw RunError(file_.Path() + ": the file changed while it was being read.");
-    }
-    // The row tables are made at their final size below. A file of millions
-    // of short rows must be refused now, not make the system kill the
-    // program when the pages run out: per row an id, two row vectors and
-    // their heap blocks of all and of the selected codes.
-    {
-        const std::uint64_t perRow = 4 + 2 * 24 + HeapBlockBytes(4 * static_cast<std::uint64_t>(data.nVars)) +
-                                     HeapBlockBytes(4 * static_cast<std::uint64_t>(data.N));
-        CheckMemoryAvailable(SaturatingMultiply(perRow, static_cast<std::uint64_t>(data.M)),
-                        "the " + std::to_string(data.M) + " data rows of " + file_.Path());
-    }
-    data.rowId.assign(static_cast<std::size_t>(data.M), 0);
-    data.allData.resize(static_cast<std::size_t>(data.M));
-    data.XCat.resize(static_cast<std::size_t>(data.M));
+    if (lines_.LineNumber() != marker4Line_) FailChanged();
+}
+
+// The row tables are made at their final size. A file of millions of short
+// rows must be refused now, not make the system kill the program when the
+// pages run out: per row an id, two row vectors and their heap blocks of all
+// and of the selected codes.
+void Reader::CheckRowTablesFit() const {
+    const std::uint64_t perRow = 4 + 2 * 24 + HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.nVars)) +
+                                 HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.N));
+    CheckMemoryAvailable(SaturatingMultiply(perRow, static_cast<std::uint64_t>(data_.M)),
+                         "the " + std::to_string(data_.M) + " data rows of " + file_.Path());
+}
+
+int32_t Reader::ReadDataRows() {
+    data_.rowId.assign(static_cast<std::size_t>(data_.M), 0);
+    data_.allData.resize(static_cast<std::size_t>(data_.M));
+    data_.XCat.resize(static_cast<std::size_t>(data_.M));
     const std::string expectedRow =
-        "a row id and " + std::to_string(data.nVars) + (data.nVars == 1 ? " category code" : " category codes");
+        "a row id and " + std::to_string(data_.nVars) + (data_.nVars == 1 ? " category code" : " category codes");
     int32_t invalidRows = 0;
-    for (int32_t j = 0; j < data.M; ++j) {
-        if (!lines_.ReadLine(raw_, kMaxLineBytes) || raw_.empty() || raw_[0] == '/') {
-            throw RunError(file_.Path() + ": the file changed while it was being read.");
-        }
-        Decode("a data row");
-        TokenCursor cursor(text_);
-        std::string_view token;
-        if (!cursor.Next(token)) Fail("expected " + expectedRow + ", found no number.");
-        data.rowId[static_cast<std::size_t>(j)] = TokenInteger(token, "the row id");
-        auto& row = data.allData[static_cast<std::size_t>(j)];
-        row.resize(static_cast<std::size_t>(data.nVars));
-        int32_t outside = 0;
-        for (int32_t i = 0; i < data.nVars; ++i) {
-            if (!cursor.Next(token)) {
-                Fail("expected " + expectedRow + ", found only " + std::to_string(i) +
-                     (i == 1 ? " code." : " codes."));
-            }
-            const int32_t code = TokenInteger(token, "category code " + std::to_string(i + 1));
-            if (code < 1 || code > data.nCat) ++outside;
-            row[static_cast<std::size_t>(i)] = code;
-        }
-        if (outside > 0) {
-            // The line exactly as read: a CP932 file's own bytes.
-            report_.WriteInvalidRow(lines_.HasUtf8Bom() ? Cp932Encoder().Encode(raw_) : raw_);
+    for (int32_t j = 0; j < data_.M; ++j) {
+        ReadRowLine();
+        if (ParseRow(j, expectedRow) > 0) {
+            ReportInvalidRow();
             ++invalidRows;
         }
-        auto& selected = data.XCat[static_cast<std::size_t>(j)];
-        selected.reserve(static_cast<std::size_t>(data.N));
-        for (int32_t i = 0; i < data.nVars; ++i) {
-            if (data.varSelect[static_cast<std::size_t>(i)] == 1) selected.push_back(row[static_cast<std::size_t>(i)]);
-        }
+        SelectCodes(j);
     }
-    if (invalidRows > 0) return std::nullopt;
-    return data;
+    return invalidRows;
+}
+
+void Reader::ReadRowLine() {
+    if (!lines_.ReadLine(raw_, kMaxLineBytes) || raw_.empty() || raw_[0] == '/') FailChanged();
+    Decode("a data row");
+}
+
+int32_t Reader::ParseRow(int32_t j, const std::string& expectedRow) {
+    TokenCursor cursor(text_);
+    std::string_view token;
+    if (!cursor.Next(token)) Fail("expected " + expectedRow + ", found no number.");
+    data_.rowId[static_cast<std::size_t>(j)] = TokenInteger(token, "the row id");
+    auto& row = data_.allData[static_cast<std::size_t>(j)];
+    row.resize(static_cast<std::size_t>(data_.nVars));
+    int32_t outside = 0;
+    for (int32_t i = 0; i < data_.nVars; ++i) {
+        if (!cursor.Next(token)) {
+            Fail("expected " + expectedRow + ", found only " + std::to_string(i) + (i == 1 ? " code." : " codes."));
+        }
+        const int32_t code = TokenInteger(token, "category code " + std::to_string(i + 1));
+        if (code < 1 || code > data_.nCat) ++outside;
+        row[static_cast<std::size_t>(i)] = code;
+    }
+    return outside;
+}
+
+// The line exactly as read: a CP932 file's own bytes.
+void Reader::ReportInvalidRow() {
+    report_.WriteInvalidRow(lines_.HasUtf8Bom() ? Cp932Encoder().Encode(raw_) : raw_);
+}
+
+void Reader::SelectCodes(int32_t j) {
+    const auto& row = data_.allData[static_cast<std::size_t>(j)];
+    auto& selected = data_.XCat[static_cast<std::size_t>(j)];
+    selected.reserve(static_cast<std::size_t>(data_.N));
+    for (int32_t i = 0; i < data_.nVars; ++i) {
+        if (data_.varSelect[static_cast<std::size_t>(i)] == 1) selected.push_back(row[static_cast<std::size_t>(i)]);
+    }
 }
 
 }  // namespace
