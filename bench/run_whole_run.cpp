@@ -114,13 +114,12 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
 Outcome RunOptimised(const std::string& dataPath, const std::string& reportPath) {
     Outcome o;
     SilentInterface ui;
-    ordomega::AnalysisStageResult result;
-    ordomega::AnalysisOptions options;
-    options.result = &result;
     const auto t0 = std::chrono::steady_clock::now();
     ordomega::DataFile data = ordomega::OpenDataFile(dataPath);
-    o.ok = ordomega::RunAnalysis(data, reportPath, ui, options) == ordomega::RunOutcome::Saved;
+    const ordomega::AnalysisResult run = ordomega::RunAnalysis(data, reportPath, ui);
+    o.ok = run.outcome == ordomega::RunOutcome::Saved;
     o.seconds = Seconds(t0);
+    const ordomega::AnalysisStageResult& result = run.stages;
     o.passes = result.tuning.passes;
     for (const auto* v : {&result.main.meanMu, &result.main.meanLambda, &result.main.meanSgmE})
         o.means.insert(o.means.end(), v->begin(), v->end());

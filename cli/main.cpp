@@ -100,12 +100,9 @@ int main(int argc, char** argv) {
             options.jsonPath.empty() ? std::string() : Sha256HexOfDescriptor(data.Descriptor(), options.dataPath);
         ExtraOutputs outputs;
         OpenExtraOutputs(options, outputs);
-        AnalysisStageResult result;
-        AnalysisOptions analysis = options.analysis;
-        analysis.result = &result;
-        const RunOutcome outcome = RunAnalysis(data, options.reportPath, ui, analysis);
-        if (outcome != RunOutcome::Saved) return kExitInvalidData;
-        FinishRun(options, dataSha256, result, outputs);
+        const AnalysisResult result = RunAnalysis(data, options.reportPath, ui, options.analysis);
+        if (result.outcome != RunOutcome::Saved) return kExitInvalidData;
+        FinishRun(options, dataSha256, result.stages, outputs);
         return kExitSaved;
     } catch (const cli::UsageError& e) {
         return Fail(std::string(e.what()) + " (usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE; see --help)");

@@ -32,7 +32,7 @@ Form1::Form1(std::unique_ptr<Dialogs> dialogs, RunFunction run, QWidget* parent)
     if (!dialogs_) dialogs_ = std::make_unique<QtDialogs>(this);
     if (!run_) {
         run_ = [](DataFile& dataFile, const std::string& reportPath, UserInterface& ui) {
-            return RunAnalysis(dataFile, reportPath, ui);
+            return RunAnalysis(dataFile, reportPath, ui).outcome;
         };
     }
     ui_ = std::make_unique<GuiUserInterface>(*dialogs_);

@@ -19,9 +19,10 @@ bool AllFinite(const std::vector<double>& v) {
     return true;
 }
 
-std::unique_ptr<ProgressWindow> RunStages(const CategoryData& data, ReportWriter& report,
-                                          UserInterface& ui, const AnalysisOptions& options,
-                                          AnalysisStageResult& r) {
+FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInterface& ui,
+                         const AnalysisOptions& options) {
+    FinishedStages finished;
+    AnalysisStageResult& r = finished.result;
     r.M = data.M;
     r.N = data.N;
     r.nCat = data.nCat;
@@ -50,9 +51,9 @@ std::unique_ptr<ProgressWindow> RunStages(const CategoryData& data, ReportWriter
                  "CalcDistri: ");
     density.do_calc(ui);
 
-    std::unique_ptr<ProgressWindow> finalStage = ui.OpenProgress();
-    finalStage->SetMsg("The Final stage");
-    finalStage->ShowMessage("I am calculating...");
+    finished.finalStage = ui.OpenProgress();
+    finished.finalStage->SetMsg("The Final stage");
+    finished.finalStage->ShowMessage("I am calculating...");
 
     r.density.assign(density.distri, density.distri + mcmc_cat::kDensityIntervals + 1);
     density.clearMe();
@@ -60,7 +61,7 @@ std::unique_ptr<ProgressWindow> RunStages(const CategoryData& data, ReportWriter
                                        r.summary.grid_start, r.summary.grid_end);
     report.WriteSummary(r.summary.mean, r.mode.mode, r.summary.quartile1, r.summary.median,
                         r.summary.quartile3);
-    return finalStage;
+    return finished;
 }
 
 }  // namespace
@@ -76,13 +77,10 @@ void CheckFiniteResults(const mcmc_cat::MainStageResult& main) {
         "completed.");
 }
 
-std::unique_ptr<ProgressWindow> RunAnalysisStage(const CategoryData& data, ReportWriter& report,
-                                                 UserInterface& ui,
-                                                 const AnalysisOptions& options) {
-    AnalysisStageResult local;
-    AnalysisStageResult& r = options.result != nullptr ? *options.result : local;
+FinishedStages RunAnalysisStage(const CategoryData& data, ReportWriter& report, UserInterface& ui,
+                                const AnalysisOptions& options) {
     try {
-        return RunStages(data, report, ui, options, r);
+        return RunStages(data, report, ui, options);
     } catch (const std::bad_alloc&) {
         throw RunError("There is not enough memory for the sampler's tables (" +
                        std::to_string(data.M) + " persons, " + std::to_string(data.N) +

@@ -35,16 +35,19 @@ struct AnalysisOptions {
     // Jump-aheads (each 2^100 steps) of main chain k's generator. All 0 in
     // the standard analysis, which makes the four main chains identical.
     std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{0, 0, 0, 0};
-    // When set, receives everything the stages computed.
-    AnalysisStageResult* result = nullptr;
 };
 
-// Runs the stages after the data echo and writes blocks E, F and G. Returns
-// the final-stage progress window, still open; the run closes it at its
-// normal ending. Throws RunError or RunCancelled when the stages cannot end
-// normally.
-std::unique_ptr<ProgressWindow> RunAnalysisStage(const CategoryData& data, ReportWriter& report,
-                                                 UserInterface& ui, const AnalysisOptions& options);
+// The stages' results and the final-stage progress window, still open: the
+// run closes it at its normal ending, before the report is saved.
+struct FinishedStages {
+    AnalysisStageResult result;
+    std::unique_ptr<ProgressWindow> finalStage;
+};
+
+// Runs the stages after the data echo and writes blocks E, F and G. Throws
+// RunError or RunCancelled when the stages cannot end normally.
+FinishedStages RunAnalysisStage(const CategoryData& data, ReportWriter& report, UserInterface& ui,
+                                const AnalysisOptions& options);
 
 // Throws RunError when a pooled mean or an omega draw is not finite, so that
 // no report presents such values as a result.

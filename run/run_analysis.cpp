@@ -8,8 +8,8 @@
 
 namespace ordomega {
 
-RunOutcome RunAnalysis(DataFile& dataFile, const std::string& reportPath, UserInterface& ui,
-                       const AnalysisOptions& options) {
+AnalysisResult RunAnalysis(DataFile& dataFile, const std::string& reportPath, UserInterface& ui,
+                           const AnalysisOptions& options) {
     if (!dataFile.IsOpen()) throw RunError("The data file " + dataFile.Path() + " is not open.");
     // Creating the report over the data file would destroy the data.
     if (dataFile.IsSameFileAs(reportPath)) {
@@ -26,18 +26,18 @@ RunOutcome RunAnalysis(DataFile& dataFile, const std::string& reportPath, UserIn
         reportFile.Commit();
         dataFile.Close();
         ui.ShowMessageBox(reportPath + " was saved.");
-        return RunOutcome::InvalidData;
+        return {RunOutcome::InvalidData, {}};
     }
     report.WriteDataEcho(*data);
     CheckAnalysable(*data);
 
-    std::unique_ptr<ProgressWindow> finalStage = RunAnalysisStage(*data, report, ui, options);
+    FinishedStages stages = RunAnalysisStage(*data, report, ui, options);
     data.reset();
-    finalStage.reset();
+    stages.finalStage.reset();
     reportFile.Commit();
     dataFile.Close();
     ui.ShowMessageBox(reportPath + " was saved.");
-    return RunOutcome::Saved;
+    return {RunOutcome::Saved, std::move(stages.result)};
 }
 
 }  // namespace ordomega

@@ -15,15 +15,22 @@ enum class RunOutcome {
     InvalidData,  // the report of the invalid rows was saved
 };
 
+// How a run ended and, when its report was saved, what the stages computed.
+struct AnalysisResult {
+    RunOutcome outcome = RunOutcome::InvalidData;
+    AnalysisStageResult stages;  // empty unless outcome is Saved
+};
+
 // Writes the report of the data file to reportPath: first line, category
 // count, then the invalid rows or the data echo and the analysis stages.
+// Returns how the run ended, with what the stages computed for a saved report.
 // Shows "Invalid Data Value" (as a warning) and "<reportPath> was saved."
 // through ui. The report is built in a temporary file beside the target and
 // moved over it only at one of the two endings above; any other ending throws
 // RunError (or RunCancelled) and leaves an existing file at reportPath as it
 // was. A report path that leads to the data file itself is refused before
 // anything is written. Closes the data file at both endings.
-RunOutcome RunAnalysis(DataFile& dataFile, const std::string& reportPath, UserInterface& ui,
-                       const AnalysisOptions& options = {});
+AnalysisResult RunAnalysis(DataFile& dataFile, const std::string& reportPath, UserInterface& ui,
+                           const AnalysisOptions& options = {});
 
 }  // namespace ordomega

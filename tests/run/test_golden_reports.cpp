@@ -54,7 +54,7 @@ TEST(GoldenRun, ProgressWindowsOfAWholeRun) {
     const std::string reportPath = dir.File("report.txt");
     FakeUserInterface ui;
     ordomega::DataFile data = ordomega::OpenDataFile(dataPath);
-    ASSERT_EQ(ordomega::RunOutcome::Saved, ordomega::RunAnalysis(data, reportPath, ui));
+    ASSERT_EQ(ordomega::RunOutcome::Saved, ordomega::RunAnalysis(data, reportPath, ui).outcome);
     EXPECT_TRUE(ReadFileBytes(reportPath) == ExpectedReport("golden_k3", dataPath));
 
     const auto windows = ui.Windows();

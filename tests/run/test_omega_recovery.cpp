@@ -56,10 +56,7 @@ TEST(OmegaRecovery, IntervalsContainTheTrueOmega) {
     ordomega::StringReportSink sink;
     ordomega::ReportWriter report(sink);
     ordomega::testing::FakeUserInterface ui;
-    ordomega::AnalysisStageResult result;
-    ordomega::AnalysisOptions options;
-    options.result = &result;
-    ordomega::RunAnalysisStage(data, report, ui, options);
+    const ordomega::AnalysisStageResult result = ordomega::RunAnalysisStage(data, report, ui, {}).result;
 
     const mcmc_cat::OmegaSummary& s = result.summary;
     EXPECT_LE(s.hpd_lower, trueOmega);

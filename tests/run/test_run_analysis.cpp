@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "run/analysable_data.h"
@@ -46,7 +47,10 @@ TEST(RunAnalysis, InvalidDataEndingSavesTheRowsAndShowsBothMessages) {
     std::vector<std::string> reportAtBox;
     ui.OnMessageBox([&](const std::string&) { reportAtBox.push_back(ReadFileBytes(reportPath)); });
     DataFile data = OpenDataFile(dataPath);
-    EXPECT_EQ(RunAnalysis(data, reportPath, ui), RunOutcome::InvalidData);
+    const AnalysisResult result = RunAnalysis(data, reportPath, ui);
+    EXPECT_EQ(result.outcome, RunOutcome::InvalidData);
+    EXPECT_EQ(result.stages.M, 0);  // no stage ran
+    EXPECT_TRUE(result.stages.sortedOmega.empty());
 
     const auto boxes = ui.MessageBoxes();
     ASSERT_EQ(boxes.size(), 2u);
@@ -74,7 +78,14 @@ TEST(RunAnalysis, NormalEndingClosesTheFinalWindowThenSavesThenAnnounces) {
         finalWindowClosed = ui.Windows().back().closed;
         reportAtBox = ReadFileBytes(reportPath);
     });
-    ASSERT_EQ(RunAnalysis(data, reportPath, ui), RunOutcome::Saved);
+    const AnalysisResult result = RunAnalysis(data, reportPath, ui);
+    ASSERT_EQ(result.outcome, RunOutcome::Saved);
+    // What the stages computed comes back with the outcome.
+    EXPECT_GT(result.stages.M, 0);
+    EXPECT_EQ(result.stages.nCat, 3);
+    EXPECT_EQ(result.stages.sortedOmega.size(), static_cast<std::size_t>(mcmc_cat::kOmegaDrawCount));
+    EXPECT_TRUE(std::is_sorted(result.stages.sortedOmega.begin(), result.stages.sortedOmega.end()));
+    EXPECT_EQ(result.stages.density.size(), static_cast<std::size_t>(mcmc_cat::kDensityIntervals + 1));
     EXPECT_EQ(ui.MessageBoxTexts(), std::vector<std::string>{reportPath + " was saved."});
     EXPECT_EQ(ui.Windows().back().shown, std::vector<std::string>{"The Final stage: I am calculating..."});
     EXPECT_TRUE(finalWindowClosed);
@@ -125,7 +136,7 @@ TEST(RunAnalysis, ReplacesTheFileBehindALinkAndKeepsItsPermissions) {
     std::filesystem::create_symlink("real/report.txt", dir.File("link.txt"));
     DataFile data = OpenDataFile(dir.Write("data.txt", ReadFileBytes(TestDataPath("two_invalid_rows.txt"))));
     FakeUserInterface ui;
-    EXPECT_EQ(RunAnalysis(data, dir.File("link.txt"), ui), RunOutcome::InvalidData);
+    EXPECT_EQ(RunAnalysis(data, dir.File("link.txt"), ui).outcome, RunOutcome::InvalidData);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.txt")));
     EXPECT_EQ(ReadFileBytes(target).substr(0, 18), "Input data file...");
     struct stat st {};
