@@ -1,6 +1,8 @@
 #include "extras/json_summary.h"
 
-#include "extras/json_writer.h"
+#include <nlohmann/json.hpp>
+
+#include "extras/json_text.h"
 #include "extras/version.h"
 #include "extras/whole_file_output.h"
 
@@ -8,110 +10,79 @@ namespace ordomega {
 
 namespace {
 
-void Interval(JsonWriter& w, const char* key, double lower, double upper) {
-    w.Key(key).BeginObject().Key("lower").Number(lower).Key("upper").Number(upper).EndObject();
+Json Interval(double lower, double upper) { return {{"lower", lower}, {"upper", upper}}; }
+
+Json PathOrNull(const std::string& path) { return path.empty() ? Json() : Json(path); }
+
+Json Items(const AnalysisStageResult& r) {
+    Json items = Json::array();
+    for (std::size_t i = 0; i < r.selNames.size(); ++i)
+        items.push_back({{"index", i},
+                         {"name", r.selNames[i]},
+                         {"mu", r.main.meanMu[i]},
+                         {"Lambda", r.main.meanLambda[i]},
+                         {"SgmE", r.main.meanSgmE[i]}});
+    return items;
 }
 
-void PathOrNull(JsonWriter& w, const char* key, const std::string& path) {
-    w.Key(key);
-    if (path.empty()) w.Null();
-    else w.String(path);
+Json Omega(const AnalysisStageResult& r) {
+    const auto& s = r.summary;
+    Json density = {{"bandwidth", s.bandwidth},
+                    {"grid_start", s.grid_start},
+                    {"grid_end", s.grid_end},
+                    {"mode_index", r.mode.index},
+                    {"values", r.density}};
+    return {{"draws", r.sortedOmega.size()},
+            {"hpd_95", Interval(s.hpd_lower, s.hpd_upper)},
+            {"equal_tail_95", Interval(s.tail_lower, s.tail_upper)},
+            {"mean", s.mean},
+            {"mode", r.mode.mode},
+            {"q1", s.quartile1},
+            {"median", s.median},
+            {"q3", s.quartile3},
+            {"density", std::move(density)}};
+}
+
+Json Diagnostics(const RunDiagnostics& d) {
+    Json rates = Json::object();
+    for (const auto& g : d.acceptance) {
+        if (g.count == 0)
+            rates[g.key] = {{"count", g.count}, {"lowest", nullptr}, {"median", nullptr}, {"highest", nullptr}};
+        else
+            rates[g.key] = {{"count", g.count}, {"lowest", g.lowest}, {"median", g.median}, {"highest", g.highest}};
+    }
+    Json chains;  // null without independent chains
+    if (d.multi)
+        chains = {{"rhat", d.multi->rhat}, {"bulk_ess", d.multi->bulk_ess}, {"tail_ess", d.multi->tail_ess}};
+    return {{"tuning_passes", d.tuningPasses},
+            {"acceptance_rates", std::move(rates)},
+            {"chain0", {{"draws", d.chainDraws}, {"ess", d.ess}, {"mcse_mean", d.mcse}}},
+            {"chains", std::move(chains)},
+            {"warnings", d.warnings}};
 }
 
 }  // namespace
 
 std::string JsonSummary(const SummaryContext& ctx, const AnalysisStageResult& r, const RunDiagnostics& d) {
-    JsonWriter w;
-    w.BeginObject();
-    w.Key("format").Integer(kJsonSummaryFormat);
-    w.Key("program").BeginObject().Key("name").String("ordomega-cli").Key("version").String(ProgramVersion()).EndObject();
-    w.Key("data_file").BeginObject().Key("path").String(ctx.dataPath).Key("sha256").String(ctx.dataSha256).EndObject();
-    w.Key("report_file").String(ctx.reportPath);
-
-    w.Key("options").BeginObject();
-    w.Key("independent_chains").Bool(ctx.independentChains);
-    w.Key("main_chain_jumps").BeginArray();
-    for (int32_t j : r.mainChainJumps) w.Integer(j);
-    w.EndArray();
-    PathOrNull(w, "json", ctx.jsonPath);
-    PathOrNull(w, "plot", ctx.plotPath);
-    w.EndObject();
-
-    w.Key("M").Integer(r.M);
-    w.Key("N").Integer(r.N);
-    w.Key("K").Integer(r.nCat);
-    w.Key("selected_items").BeginArray();
-    for (const auto& name : r.selNames) w.String(name);
-    w.EndArray();
-    w.Key("items").BeginArray();
-    for (std::size_t i = 0; i < r.selNames.size(); ++i) {
-        w.BeginObject();
-        w.Key("index").Integer(static_cast<int64_t>(i));
-        w.Key("name").String(r.selNames[i]);
-        w.Key("mu").Number(r.main.meanMu[i]);
-        w.Key("Lambda").Number(r.main.meanLambda[i]);
-        w.Key("SgmE").Number(r.main.meanSgmE[i]);
-        w.EndObject();
-    }
-    w.EndArray();
-
-    const auto& s = r.summary;
-    w.Key("omega").BeginObject();
-    w.Key("draws").Integer(static_cast<int64_t>(r.sortedOmega.size()));
-    Interval(w, "hpd_95", s.hpd_lower, s.hpd_upper);
-    Interval(w, "equal_tail_95", s.tail_lower, s.tail_upper);
-    w.Key("mean").Number(s.mean);
-    w.Key("mode").Number(r.mode.mode);
-    w.Key("q1").Number(s.quartile1);
-    w.Key("median").Number(s.median);
-    w.Key("q3").Number(s.quartile3);
-    w.Key("density").BeginObject();
-    w.Key("bandwidth").Number(s.bandwidth);
-    w.Key("grid_start").Number(s.grid_start);
-    w.Key("grid_end").Number(s.grid_end);
-    w.Key("mode_index").Integer(r.mode.index);
-    w.Key("values").BeginArray();
-    for (double v : r.density) w.Number(v);
-    w.EndArray();
-    w.EndObject();
-    w.EndObject();
-
-    w.Key("diagnostics").BeginObject();
-    w.Key("tuning_passes").Integer(d.tuningPasses);
-    w.Key("acceptance_rates").BeginObject();
-    for (const auto& g : d.acceptance) {
-        w.Key(g.key).BeginObject();
-        w.Key("count").Integer(g.count);
-        if (g.count == 0) {
-            w.Key("lowest").Null().Key("median").Null().Key("highest").Null();
-        } else {
-            w.Key("lowest").Number(g.lowest).Key("median").Number(g.median).Key("highest").Number(g.highest);
-        }
-        w.EndObject();
-    }
-    w.EndObject();
-    w.Key("chain0").BeginObject();
-    w.Key("draws").Integer(d.chainDraws);
-    w.Key("ess").Number(d.ess);
-    w.Key("mcse_mean").Number(d.mcse);
-    w.EndObject();
-    w.Key("chains");
-    if (d.multi) {
-        w.BeginObject();
-        w.Key("rhat").Number(d.multi->rhat);
-        w.Key("bulk_ess").Number(d.multi->bulk_ess);
-        w.Key("tail_ess").Number(d.multi->tail_ess);
-        w.EndObject();
-    } else {
-        w.Null();
-    }
-    w.Key("warnings").BeginArray();
-    for (const auto& text : d.warnings) w.String(text);
-    w.EndArray();
-    w.EndObject();
-
-    w.EndObject();
-    return w.Text();
+    const Json summary = {
+        {"format", kJsonSummaryFormat},
+        {"program", {{"name", "ordomega-cli"}, {"version", ProgramVersion()}}},
+        {"data_file", {{"path", ctx.dataPath}, {"sha256", ctx.dataSha256}}},
+        {"report_file", ctx.reportPath},
+        {"options",
+         {{"independent_chains", ctx.independentChains},
+          {"main_chain_jumps", r.mainChainJumps},
+          {"json", PathOrNull(ctx.jsonPath)},
+          {"plot", PathOrNull(ctx.plotPath)}}},
+        {"M", r.M},
+        {"N", r.N},
+        {"K", r.nCat},
+        {"selected_items", r.selNames},
+        {"items", Items(r)},
+        {"omega", Omega(r)},
+        {"diagnostics", Diagnostics(d)},
+    };
+    return JsonText(summary);
 }
 
 void WriteJsonSummary(const std::string& path, const SummaryContext& context, const AnalysisStageResult& result,

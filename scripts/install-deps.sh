@@ -11,7 +11,7 @@ packages=(
   openbox xdotool imagemagick
   clang libclang-rt-14-dev
   librsvg2-bin
-  libssl-dev
+  libssl-dev nlohmann-json3-dev
 )
 
 missing=()

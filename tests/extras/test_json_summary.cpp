@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "extras/json_summary.h"
 #include "support/json_parser.h"
@@ -113,6 +116,26 @@ TEST(JsonSummary, DefaultRunHasNoMultiChainFigures) {
     EXPECT_TRUE(v["diagnostics"]["chains"].IsNull());
     EXPECT_FALSE(v["options"]["independent_chains"].Bool());
     EXPECT_TRUE(v["diagnostics"]["warnings"].Items().empty());
+}
+
+TEST(JsonSummary, MembersKeepTheirDocumentedOrder) {
+    RunDiagnostics d;
+    d.acceptance = {{"Lambda", "loadings", 8, 0.41, 0.45, 0.48}, {"C", "inner boundaries", 0, 0.0, 0.0, 0.0}};
+    const auto v = nlohmann::ordered_json::parse(JsonSummary(SummaryContext{}, SmallResult(), d));
+    auto keys = [](const nlohmann::ordered_json& object) {
+        std::vector<std::string> names;
+        for (const auto& [name, value] : object.items()) names.push_back(name);
+        return names;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(keys(v), (Names{"format", "program", "data_file", "report_file", "options", "M", "N", "K",
+                              "selected_items", "items", "omega", "diagnostics"}));
+    EXPECT_EQ(keys(v["items"][0]), (Names{"index", "name", "mu", "Lambda", "SgmE"}));
+    EXPECT_EQ(keys(v["omega"]), (Names{"draws", "hpd_95", "equal_tail_95", "mean", "mode", "q1", "median", "q3",
+                                       "density"}));
+    EXPECT_EQ(keys(v["diagnostics"]), (Names{"tuning_passes", "acceptance_rates", "chain0", "chains", "warnings"}));
+    EXPECT_EQ(keys(v["diagnostics"]["acceptance_rates"]), (Names{"Lambda", "C"}));
+    EXPECT_EQ(keys(v["diagnostics"]["acceptance_rates"]["C"]), (Names{"count", "lowest", "median", "highest"}));
 }
 
 }  // namespace
