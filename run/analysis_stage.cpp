@@ -8,6 +8,7 @@
 #include "numerics/calc_distri.h"
 #include "numerics/sorting.h"
 #include "sampler/start_values.h"
+#include "sampler/unsettled_draws_text.h"
 
 namespace ordomega {
 
@@ -71,10 +72,9 @@ void CheckFiniteResults(const mcmc_cat::MainStageResult& main) {
         AllFinite(main.OmegaDraws))
         return;
     throw RunError(
-        "The sampler's draws became infinite or undefined, so the posterior cannot be "
-        "estimated from these data. This usually happens when the data have too few persons "
-        "for the model, or when some answer categories were chosen by nobody. No report was "
-        "completed.");
+        std::string("The sampler's draws became infinite or undefined, so the posterior cannot be "
+                    "estimated from these data. ") +
+        mcmc_cat::kTooFewPersonsText);
 }
 
 FinishedStages RunAnalysisStage(const CategoryData& data, ReportWriter& report, UserInterface& ui,

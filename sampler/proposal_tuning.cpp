@@ -6,15 +6,12 @@
 #include "base/run_error.h"
 #include "sampler/scale_sgm.h"
 #include "sampler/fast_sweep.h"
+#include "sampler/unsettled_draws_text.h"
 #include "sampler/worker_pool.h"
 
 namespace mcmc_cat {
 
 namespace {
-
-const char* const kWhyNotSettled =
-    " This usually happens when the data have too few persons for the model, or when some"
-    " answer categories were chosen by nobody. No report was completed.";
 
 // Mean of rows 1 .. NSimu of column c, added in ascending row order.
 double ColumnMean(const std::vector<std::vector<double>>& table, int32_t NSimu, int32_t c) {
@@ -99,8 +96,8 @@ TuningResult TuneProposalScales(const CatMatrix& XCat, int32_t M, int32_t N, int
                 "The tuning of the sampler did not settle: in adaptation pass " +
                 std::to_string(pass + 1) +
                 " the model's parameters grew without bound and became infinite or undefined,"
-                " so the posterior cannot be estimated from these data." +
-                kWhyNotSettled);
+                " so the posterior cannot be estimated from these data. " +
+                kTooFewPersonsText);
         }
         result.lastPassRates = RatesOf(chain);
         const int32_t count = Rescale(result.lastPassRates, NBndry, sv);
@@ -112,8 +109,8 @@ TuningResult TuneProposalScales(const CatMatrix& XCat, int32_t M, int32_t N, int
                 std::to_string(kMaxAdaptationPasses) + " adaptation passes, " +
                 std::to_string(count) +
                 " proposal scales were still changing, which means the parameters keep"
-                " drifting instead of settling around a posterior." +
-                kWhyNotSettled);
+                " drifting instead of settling around a posterior. " +
+                kTooFewPersonsText);
         }
     }
 }

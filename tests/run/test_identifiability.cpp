@@ -90,7 +90,15 @@ TEST(FiniteResults, NotFiniteMeansOrDrawsEndTheRun) {
         const double v = which == 2 ? -std::numeric_limits<double>::infinity()
                                     : std::numeric_limits<double>::quiet_NaN();
         (which == 0 ? bad.meanLambda[1] : which == 1 ? bad.meanSgmE[0] : bad.OmegaDraws[7]) = v;
-        EXPECT_THROW(ordomega::CheckFiniteResults(bad), ordomega::RunError);
+        try {
+            ordomega::CheckFiniteResults(bad);
+            ADD_FAILURE() << "not refused: case " << which;
+        } catch (const ordomega::RunError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "The sampler's draws became infinite or undefined, so the posterior cannot be estimated"
+                      " from these data. This usually happens when the data have too few persons for the model,"
+                      " or when some answer categories were chosen by nobody. No report was completed.");
+        }
     }
 }
 

@@ -108,8 +108,11 @@ TEST(Tuning, StopsAfterAHundredPassesWhenTheScalesNeverSettle) {
     } catch (const ordomega::RunError& e) {
         const std::string m = e.what();
         EXPECT_NE(std::string::npos, m.find("did not settle: after 100 adaptation passes")) << m;
-        EXPECT_NE(std::string::npos, m.find("too few persons")) << m;
-        EXPECT_NE(std::string::npos, m.find("No report was completed.")) << m;
+        EXPECT_TRUE(m.ends_with(
+            " drifting instead of settling around a posterior. This usually happens when the data have too few"
+            " persons for the model, or when some answer categories were chosen by nobody. No report was"
+            " completed."))
+            << m;
     }
     EXPECT_EQ(100u, ui.Windows().size());
 }
@@ -123,9 +126,11 @@ TEST(Tuning, StopsAtOnceWhenAParameterIsNotFinite) {
         mcmc_cat::TuneProposalScales(x, 30, 3, 3, sv, ui);
         FAIL() << "the tuning settled";
     } catch (const ordomega::RunError& e) {
-        const std::string m = e.what();
-        EXPECT_NE(std::string::npos, m.find("in adaptation pass 1 ")) << m;
-        EXPECT_NE(std::string::npos, m.find("infinite or undefined")) << m;
+        EXPECT_EQ(std::string(e.what()),
+                  "The tuning of the sampler did not settle: in adaptation pass 1 the model's parameters grew"
+                  " without bound and became infinite or undefined, so the posterior cannot be estimated from"
+                  " these data. This usually happens when the data have too few persons for the model, or when"
+                  " some answer categories were chosen by nobody. No report was completed.");
     }
     EXPECT_EQ(1u, ui.Windows().size());
 }
