@@ -3,7 +3,6 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
-#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "cli/cli_options.h"
 #include "cli/console_user_interface.h"
 #include "cli/output_targets.h"
+#include "base/failure_message.h"
 #include "extras/json_summary.h"
 #include "extras/posterior_plot.h"
 #include "io/report_file.h"
@@ -25,6 +25,14 @@ namespace {
 constexpr int kExitSaved = 0;
 constexpr int kExitInvalidData = 1;
 constexpr int kExitFailure = 2;
+
+// The failures whose own text is not written for the user.
+const ordomega::FailureWording kFailureWording{
+    .outOfMemory = "out of memory; the report was not completed.",
+    .beforeOther = "unexpected failure: ",
+    .afterOther = "",
+    .unknown = "unexpected failure; the report was not completed.",
+};
 
 int Fail(const std::string& message) {
     std::fflush(stdout);
@@ -106,13 +114,7 @@ int main(int argc, char** argv) {
         return kExitSaved;
     } catch (const cli::UsageError& e) {
         return Fail(std::string(e.what()) + " (usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE; see --help)");
-    } catch (const RunCancelled& e) {
-        return Fail(e.what());
-    } catch (const RunError& e) {
-        return Fail(e.what());
-    } catch (const std::bad_alloc&) {
-        return Fail("out of memory; the report was not completed.");
-    } catch (const std::exception& e) {
-        return Fail(std::string("unexpected failure: ") + e.what());
+    } catch (...) {
+        return Fail(UserMessageFor(std::current_exception(), kFailureWording));
     }
 }

@@ -6,9 +6,22 @@
 
 #include "gui/layout_scale.h"
 #include "gui/qt_dialogs.h"
+#include "base/failure_message.h"
 #include "base/run_error.h"
 
 namespace ordomega {
+
+namespace {
+
+// The failures whose own text is not written for the user.
+const FailureWording kFailureWording{
+    .outOfMemory = "The analysis ran out of memory; no report was completed.",
+    .beforeOther = "The analysis failed: ",
+    .afterOther = "; no report was completed.",
+    .unknown = "The analysis failed; no report was completed.",
+};
+
+}  // namespace
 
 Form1::Form1(std::unique_ptr<Dialogs> dialogs, RunFunction run, QWidget* parent)
     : QWidget(parent, Qt::Window), dialogs_(std::move(dialogs)), run_(std::move(run)) {
@@ -58,8 +71,8 @@ void Form1::buttonGO_Click() {
     DataFile dataFile;
     try {
         dataFile = OpenDataFile(*dataPath);
-    } catch (const std::exception& e) {
-        dialogs_->ShowMessageBox(e.what());
+    } catch (...) {
+        dialogs_->ShowMessageBox(UserMessageFor(std::current_exception(), kFailureWording));
         return;
     }
 
@@ -82,15 +95,8 @@ void Form1::StartRun(DataFile dataFile, const std::string& reportPath) {
             result.ending = Ending::Completed;
         } catch (const RunCancelled& e) {
             result = {Ending::Cancelled, e.what()};
-        } catch (const RunError& e) {
-            result = {Ending::Failed, e.what()};
-        } catch (const std::bad_alloc&) {
-            result = {Ending::Failed, "The analysis ran out of memory; no report was completed."};
-        } catch (const std::exception& e) {
-            result = {Ending::Failed,
-                      std::string("The analysis failed: ") + e.what() + "; no report was completed."};
         } catch (...) {
-            result = {Ending::Failed, "The analysis failed; no report was completed."};
+            result = {Ending::Failed, UserMessageFor(std::current_exception(), kFailureWording)};
         }
         data.Close();
         workerDone_.store(true);
