@@ -4,7 +4,6 @@
 
 #include "extras/json_text.h"
 #include "extras/version.h"
-#include "extras/whole_file_output.h"
 
 namespace ordomega {
 
@@ -83,11 +82,6 @@ std::string JsonSummary(const SummaryContext& ctx, const AnalysisStageResult& r,
         {"diagnostics", Diagnostics(d)},
     };
     return JsonText(summary);
-}
-
-void WriteJsonSummary(const std::string& path, const SummaryContext& context, const AnalysisStageResult& result,
-                      const RunDiagnostics& diagnostics) {
-    WriteWholeFile(path, JsonSummary(context, result, diagnostics), "JSON summary");
 }
 
 }  // namespace ordomega

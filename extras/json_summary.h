@@ -27,9 +27,4 @@ struct SummaryContext {
 std::string JsonSummary(const SummaryContext& context, const AnalysisStageResult& result,
                         const RunDiagnostics& diagnostics);
 
-// Writes the summary to path, replacing the file whole. Throws RunError
-// naming the file when it cannot be written.
-void WriteJsonSummary(const std::string& path, const SummaryContext& context, const AnalysisStageResult& result,
-                      const RunDiagnostics& diagnostics);
-
 }  // namespace ordomega

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "io/cp932_text.h"
-#include "extras/whole_file_output.h"
 
 namespace ordomega {
 
@@ -390,10 +389,6 @@ PosteriorPlotData PlotDataOf(const AnalysisStageResult& r, const std::string& da
     else
         d.traces.push_back(r.main.omegaTraces[0]);
     return d;
-}
-
-void WritePosteriorPlot(const std::string& path, const PosteriorPlotData& data) {
-    WriteWholeFile(path, PosteriorPlotSvg(data), "plot");
 }
 
 }  // namespace ordomega

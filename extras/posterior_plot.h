@@ -33,8 +33,4 @@ PosteriorPlotData PlotDataOf(const AnalysisStageResult& result, const std::strin
 // curve; a density without any finite value is replaced by a note.
 std::string PosteriorPlotSvg(const PosteriorPlotData& data);
 
-// Writes the SVG document to path, replacing the file. Throws RunError with
-// a message naming the file when it cannot be written.
-void WritePosteriorPlot(const std::string& path, const PosteriorPlotData& data);
-
 }  // namespace ordomega

@@ -13,7 +13,6 @@
 
 #include "io/cp932_text.h"
 #include "extras/posterior_plot.h"
-#include "base/run_error.h"
 #include "support/xml_check.h"
 
 namespace {
@@ -145,17 +144,11 @@ TEST(PosteriorPlot, GapsInTheDensityBreakTheCurve) {
     EXPECT_EQ(std::count(path.begin(), path.end(), 'M'), 2);
 }
 
-TEST(PosteriorPlot, FileIsWrittenAndRendersWhereARendererExists) {
+TEST(PosteriorPlot, RendersWhereARendererExists) {
+    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert not installed";
     const std::string dir = ::testing::TempDir();
     const std::string svg = dir + "posterior_plot_test.svg", png = dir + "posterior_plot_test.png";
-    ordomega::WritePosteriorPlot(svg, Sample(4));
-    std::ifstream in(svg);
-    std::stringstream buf;
-    buf << in.rdbuf();
-    EXPECT_EQ(buf.str(), ordomega::PosteriorPlotSvg(Sample(4)));
-    EXPECT_THROW(ordomega::WritePosteriorPlot(dir + "no/such/dir/p.svg", Sample(1)), ordomega::RunError);
-
-    if (std::system("command -v rsvg-convert >/dev/null 2>&1") != 0) GTEST_SKIP() << "rsvg-convert not installed";
+    std::ofstream(svg, std::ios::binary) << ordomega::PosteriorPlotSvg(Sample(4));
     const std::string cmd = "rsvg-convert -o '" + png + "' '" + svg + "' 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream img(png, std::ios::binary);
