@@ -180,6 +180,10 @@ double InverseNormalCdf(double p) {
     // 1 - p is exact for p in (0.5, 1).
     if (p > 0.5) return -InverseNormalCdf(1.0 - p);
 
+    // Boost.Math's quantile is closer near p = 1/2 but differs from this in
+    // the last bits for about half of the rank probabilities, which moves the
+    // last bits of R-hat and bulk ESS in the JSON summary of some runs; this
+    // function is kept so that those summaries stay as they were.
     // Rational starting value (absolute error below 4.5e-4), then Halley
     // steps on Phi(z) - p, each of which roughly triples the correct digits.
     const double t = std::sqrt(-2.0 * std::log(p));

@@ -29,8 +29,9 @@ double EffectiveSampleSize(std::span<const double> chain);
 double McseMean(std::span<const double> chain);
 
 // Standard normal quantile function: z with Phi(z) = p, for 0 < p < 1
-// (-inf at 0, +inf at 1, NaN outside). Accurate to a few units in the last
-// place over the range that rank normalisation needs.
+// (-inf at 0, +inf at 1, NaN outside). Within 1e-15 of the exact quantile,
+// and within a few units in the last place where |z| > 0.1; near p = 1/2,
+// where z is tiny, the error is small in absolute terms only.
 double InverseNormalCdf(double p);
 
 // The draws of all chains replaced by normal scores of their pooled ranks:

@@ -11,7 +11,7 @@ packages=(
   openbox xdotool imagemagick
   clang libclang-rt-14-dev
   librsvg2-bin
-  libssl-dev nlohmann-json3-dev
+  libssl-dev nlohmann-json3-dev libboost-math-dev
 )
 
 missing=()

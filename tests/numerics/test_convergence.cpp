@@ -6,6 +6,8 @@
 #include <cmath>
 #include <vector>
 
+#include <boost/math/distributions/normal.hpp>
+
 #include "numerics/convergence.h"
 #include "random/rnp2to191.h"
 
@@ -60,6 +62,23 @@ TEST(InverseNormalCdf, KnownQuantilesAndRoundTrip) {
     for (double p = 1e-6; p < 1.0; p += 0.0123457) {
         const double z = convergence::InverseNormalCdf(p);
         EXPECT_NEAR(0.5 * std::erfc(-z / std::sqrt(2.0)), p, 4e-16 + p * 1e-14) << p;
+    }
+}
+
+TEST(InverseNormalCdf, AgreesWithBoostMathOnEveryRankProbability) {
+    // Every probability (r - 3/8) / (S + 1/4) that rank normalisation asks
+    // for with 10000 and 40000 draws, whole and tied (half) ranks.
+    const boost::math::normal_distribution<double> normal;
+    for (int s : {10000, 40000}) {
+        for (int twice_rank = 2; twice_rank <= 2 * s; ++twice_rank) {
+            const double p = (twice_rank / 2.0 - 0.375) / (s + 0.25);
+            const double z = convergence::InverseNormalCdf(p);
+            const double exact = boost::math::quantile(normal, p);
+            ASSERT_NEAR(z, exact, 1.5e-15) << p;
+            if (std::fabs(exact) > 0.1) {
+                ASSERT_LE(std::fabs(z - exact), 6 * 2.2e-16 * std::fabs(exact)) << p;
+            }
+        }
     }
 }
 
