@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace ordomega::cli {
@@ -11,11 +12,12 @@ struct OptionSpec {
     const char* valueName;  // shown in the help; nullptr for a switch
     const char* help;
     std::function<void(CliOptions&, const std::string& value)> apply;
+    const char* shortName = nullptr;  // "-x", or nullptr
 };
 
 const std::vector<OptionSpec>& Options() {
     static const std::vector<OptionSpec> options = {
-        {"--help", nullptr, "show this help and exit", [](CliOptions& o, const std::string&) { o.help = true; }},
+        {"--help", nullptr, "show this help and exit", [](CliOptions& o, const std::string&) { o.help = true; }, "-h"},
         {"--version", nullptr, "show the program's version and exit",
          [](CliOptions& o, const std::string&) { o.version = true; }},
         {"--independent-chains", nullptr,
@@ -40,7 +42,7 @@ const std::vector<OptionSpec>& Options() {
 
 const OptionSpec* FindOption(const std::string& name) {
     for (const auto& spec : Options()) {
-        if (name == spec.name) return &spec;
+        if (name == spec.name || (spec.shortName != nullptr && name == spec.shortName)) return &spec;
     }
     return nullptr;
 }
@@ -67,6 +69,7 @@ void CheckOutputNames(const CliOptions& o) {
 CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     CliOptions options;
     std::vector<std::string> files;
+    std::vector<const OptionSpec*> given;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -83,6 +86,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
         const std::string name = arg.substr(0, equals);
         const OptionSpec* spec = FindOption(name);
         if (spec == nullptr) throw UsageError("unknown option " + name);
+        // A second value would silently win over the first; say so instead.
+        if (std::find(given.begin(), given.end(), spec) != given.end())
+            throw UsageError("option " + std::string(spec->name) + " is given twice");
+        given.push_back(spec);
         std::string value;
         if (spec->valueName != nullptr) {
             if (equals != std::string::npos) {
@@ -122,7 +129,7 @@ std::string HelpText() {
         "\n"
         "Options:\n";
     for (const auto& spec : Options()) {
-        std::string left = std::string("  ") + spec.name;
+        std::string left = std::string("  ") + (spec.shortName ? std::string(spec.shortName) + ", " : "") + spec.name;
         if (spec.valueName != nullptr) left += std::string(" ") + spec.valueName;
         if (left.size() < 24) left.resize(24, ' ');
         else left += "  ";

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 
@@ -51,8 +52,8 @@ std::unique_ptr<ProgressWindow> ConsoleUserInterface::OpenProgress() {
 
 void ConsoleUserInterface::ShowMessageBox(const std::string& text) {
     std::fflush(stderr);
-    std::fprintf(stdout, "%s\n", text.c_str());
-    std::fflush(stdout);
+    if ((std::fprintf(stdout, "%s\n", text.c_str()) < 0 || std::fflush(stdout) != 0) && outputError_ == 0)
+        outputError_ = errno != 0 ? errno : EIO;
 }
 
 void ConsoleUserInterface::ShowWarningBox(const std::string& text) {

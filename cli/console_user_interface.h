@@ -19,9 +19,13 @@ public:
     void ShowMessageBox(const std::string& text) override;
     void ShowWarningBox(const std::string& text) override;
     bool StopRequested() const override;
+    // The errno of the first message that could not be written to standard
+    // output, or 0.
+    int OutputError() const { return outputError_; }
 
 private:
     std::unique_ptr<TerminalProgress> terminal_;  // null when stderr is no terminal
+    int outputError_ = 0;
 };
 
 }  // namespace ordomega::cli

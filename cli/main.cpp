@@ -1,5 +1,6 @@
 // ordomega-cli DATA_FILE REPORT_FILE: one analysis run from the command line.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -17,6 +18,7 @@
 #include "extras/run_diagnostics.h"
 #include "run/run_analysis.h"
 #include "base/run_error.h"
+#include "base/system_error_text.h"
 #include "extras/sha256.h"
 #include "extras/version.h"
 
@@ -38,6 +40,29 @@ int Fail(const std::string& message) {
     std::fflush(stdout);
     std::fprintf(stderr, "ordomega-cli: %s\n", message.c_str());
     return kExitFailure;
+}
+
+// Everything written to standard output must have arrived: a run whose
+// "was saved." line (or help text) was lost on a full disk or a closed pipe
+// does not end as a success. `saved` names what was saved all the same.
+int CheckedExit(int status, const std::string& saved = "", int earlierError = 0) {
+    errno = 0;
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = earlierError != 0 ? earlierError : errno != 0 ? errno : EIO;
+    return Fail("cannot write to standard output: " + ordomega::SystemErrorText(error) +
+                (saved.empty() ? "." : " (" + saved + " was saved)."));
+}
+
+// At the invalid-data ending the extra outputs are not written; say so, so
+// that a script does not look for them.
+void SayExtrasNotWritten(const ordomega::cli::CliOptions& options) {
+    std::string files;
+    if (!options.jsonPath.empty()) files = "the JSON summary " + options.jsonPath;
+    if (!options.plotPath.empty()) files += (files.empty() ? "" : " and ") + ("the plot " + options.plotPath);
+    if (files.empty()) return;
+    std::fflush(stdout);
+    std::fprintf(stderr, "ordomega-cli: %s %s not written, as the data hold invalid category values.\n",
+                 files.c_str(), options.jsonPath.empty() || options.plotPath.empty() ? "was" : "were");
 }
 
 // The --json and --plot files, opened before the run so that a folder that
@@ -94,11 +119,11 @@ int main(int argc, char** argv) {
         const cli::CliOptions options = cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         if (options.help) {
             std::fputs(cli::HelpText().c_str(), stdout);
-            return kExitSaved;
+            return CheckedExit(kExitSaved);
         }
         if (options.version) {
             std::printf("ordomega-cli %s\n", ProgramVersion());
-            return kExitSaved;
+            return CheckedExit(kExitSaved);
         }
         cli::ConsoleUserInterface ui;
         DataFile data = OpenDataFile(options.dataPath);
@@ -109,9 +134,12 @@ int main(int argc, char** argv) {
         ExtraOutputs outputs;
         OpenExtraOutputs(options, outputs);
         const AnalysisResult result = RunAnalysis(data, options.reportPath, ui, options.analysis);
-        if (result.outcome != RunOutcome::Saved) return kExitInvalidData;
+        if (result.outcome != RunOutcome::Saved) {
+            SayExtrasNotWritten(options);
+            return CheckedExit(kExitInvalidData, "the report " + options.reportPath, ui.OutputError());
+        }
         FinishRun(options, dataSha256, result.stages, outputs);
-        return kExitSaved;
+        return CheckedExit(kExitSaved, "the report " + options.reportPath, ui.OutputError());
     } catch (const cli::UsageError& e) {
         return Fail(std::string(e.what()) + " (usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE; see --help)");
     } catch (...) {

@@ -21,7 +21,25 @@ void ReportWriter::Line(std::string_view utf8) {
     sink_.Append(bytes);
 }
 
-void ReportWriter::WriteFirstLine(const std::string& dataPath) { Line("Input data file..." + dataPath); }
+// A control character (a line feed, a tab, an escape, C1 controls) would
+// break the report's lines or hide in them; like a character that Shift_JIS
+// cannot hold, it is written as "?".
+void ReportWriter::WriteFirstLine(const std::string& dataPath) {
+    std::string shown;
+    shown.reserve(dataPath.size());
+    for (std::size_t i = 0; i < dataPath.size(); ++i) {
+        const auto c = static_cast<unsigned char>(dataPath[i]);
+        const bool c1 = c == 0xC2 && i + 1 < dataPath.size() && static_cast<unsigned char>(dataPath[i + 1]) >= 0x80 &&
+                        static_cast<unsigned char>(dataPath[i + 1]) <= 0x9F;
+        if (c < 0x20 || c == 0x7F || c1) {
+            shown.push_back(kCp932Replacement);
+            i += c1 ? 1 : 0;
+        } else {
+            shown.push_back(static_cast<char>(c));
+        }
+    }
+    Line("Input data file..." + shown);
+}
 
 void ReportWriter::WriteCategoryCount(int nCat) {
     Line("");

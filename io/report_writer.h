@@ -34,7 +34,8 @@ class ReportWriter {
 public:
     explicit ReportWriter(ReportSink& sink) : sink_(sink) {}
 
-    // A: "Input data file..." and the data path (UTF-8).
+    // A: "Input data file..." and the data path (UTF-8); control characters
+    // in it are written as "?".
     void WriteFirstLine(const std::string& dataPath);
     // B: an empty line and "Number of categories = K".
     void WriteCategoryCount(int nCat);

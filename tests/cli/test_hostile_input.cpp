@@ -473,6 +473,56 @@ const std::vector<Case>& NumericalFaults() {
     return cases;
 }
 
+// Input that used to be accepted without a word or refused only late, and
+// the smaller command-line cases around it: each warns, decodes or refuses
+// as early as it can.
+const std::vector<Case>& InputCases() {
+    static const std::vector<Case> cases = {
+        {"ShortHelpOption", [](const std::string&) { Prepared p; p.args = {"-h"}; return p; },
+         0, {"Usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE", "-h, --help"}, {}},
+        {"HelpToAFullDiskEndsWithStatusTwo",
+         [](const std::string&) {
+             Prepared p;
+             p.args = {"--help"};
+             p.options.stdoutPath = "/dev/full";
+             return p;
+         },
+         2, {"cannot write to standard output: No space left on device."}, {}},
+        {"OptionGivenTwiceIsRefused",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, InvalidDataFile());
+             p.args.insert(p.args.begin(), {"--json", dir + "/a.json", "--json", dir + "/b.json"});
+             return p;
+         },
+         2, {"option --json is given twice"}, {"data.txt"}},
+        {"SavedLineLostOnAFullDiskEndsWithStatusTwo",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, InvalidDataFile());
+             p.options.stdoutPath = "/dev/full";
+             return p;
+         },
+         2, {"cannot write to standard output", "(the report ", "report.txt was saved)."}, {"data.txt", "report.txt"}},
+        {"InvalidDataSaysThatNoJsonOrPlotWasWritten",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, InvalidDataFile());
+             p.args.insert(p.args.begin(), {"--json", dir + "/s.json", "--plot", dir + "/p.svg"});
+             return p;
+         },
+         1, {"Invalid Data Value", "the JSON summary ", "s.json and the plot ", "p.svg were not written"},
+         {"data.txt", "report.txt"}},
+        {"ControlCharactersOfTheDataPathAreWrittenAsQuestionMarks",
+         [](const std::string& dir) {
+             WriteFileBytes(dir + "/da\nta\x1b.txt", InvalidDataFile());
+             Prepared p = Simple(dir, dir + "/da\nta\x1b.txt");
+             std::string report = p.reportPath, expected = "Input data file..." + dir + "/da?ta?.txt\r\n";
+             p.verify = [=] { EXPECT_EQ(ReadFileBytes(report).substr(0, expected.size()), expected); };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"da\nta\x1b.txt", "report.txt"}},
+    };
+    return cases;
+}
+
 class HostileInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
@@ -493,7 +543,13 @@ TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
         EXPECT_TRUE(Contains(shown, part)) << "expected \"" << part << "\" in:\n" << shown;
     }
     if (c.status == 2) {
-        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line on standard error:\n" << r.err;
+        // One line says why the run failed, the last one; what came before it
+        // (warnings, "Invalid Data Value") belongs to the run's earlier steps.
+        const std::size_t last = r.err.rfind('\n', r.err.size() >= 2 ? r.err.size() - 2 : 0);
+        const std::string lastLine = r.err.substr(last == std::string::npos ? 0 : last + 1);
+        EXPECT_EQ(lastLine.rfind("ordomega-cli: ", 0), 0u) << "the failure is the last line:\n" << r.err;
+        EXPECT_EQ(std::count(lastLine.begin(), lastLine.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(Contains(r.err.substr(0, r.err.size() - lastLine.size()), "ordomega-cli: ")) << r.err;
         EXPECT_FALSE(Contains(r.out, "was saved")) << r.out;
     }
     EXPECT_EQ(Entries(listed), c.left);
@@ -514,6 +570,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) { return info.p
 INSTANTIATE_TEST_SUITE_P(Cli, HostileInput, ::testing::ValuesIn(Cases()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Stopped, HostileInput, ::testing::ValuesIn(StoppedRuns()), CaseName);
 INSTANTIATE_TEST_SUITE_P(NumericalFault, HostileInput, ::testing::ValuesIn(NumericalFaults()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Input, HostileInput, ::testing::ValuesIn(InputCases()), CaseName);
 
 }  // namespace
 }  // namespace ordomega

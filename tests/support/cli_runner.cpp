@@ -65,10 +65,30 @@ CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options
 
     pid_t pid = fork();
     if (pid == 0) {
-        int nullFd = open("/dev/null", O_RDONLY);
-        dup2(nullFd, 0);
+        int inFd = open("/dev/null", O_RDONLY);
+        if (options.stdinPipe) {
+            // A writer process of its own feeds the pipe, so that input larger
+            // than the pipe's buffer cannot block anyone.
+            int pipeFds[2];
+            if (pipe(pipeFds) != 0) _exit(126);
+            if (fork() == 0) {
+                close(pipeFds[0]);
+                std::size_t done = 0;
+                while (done < options.stdinBytes.size()) {
+                    const ssize_t n = write(pipeFds[1], options.stdinBytes.data() + done, options.stdinBytes.size() - done);
+                    if (n <= 0) _exit(0);
+                    done += static_cast<std::size_t>(n);
+                }
+                _exit(0);
+            }
+            close(pipeFds[1]);
+            inFd = pipeFds[0];
+        }
+        dup2(inFd, 0);
+        if (!options.stdoutPath.empty()) outFd = open(options.stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(outFd, 1);
         dup2(errFd, 2);
+        for (const auto& entry : options.environment) putenv(const_cast<char*>(entry.c_str()));
         if (options.fileSizeLimit != RLIM_INFINITY) {
             rlimit limit{options.fileSizeLimit, options.fileSizeLimit};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);

@@ -19,6 +19,15 @@ struct CliOptions {
     rlim_t addressSpaceLimit = RLIM_INFINITY;
     int signalAfterMs = -1;        // send `signal` this long after the start
     int signal = SIGINT;
+    // Standard input: empty, or these bytes through a pipe when stdinPipe
+    // is set.
+    bool stdinPipe = false;
+    std::string stdinBytes;
+    // Standard output goes to this file (e.g. /dev/full) instead of being
+    // captured, when it is not empty.
+    std::string stdoutPath;
+    // Extra environment entries ("NAME=value") for the program.
+    std::vector<std::string> environment;
 };
 
 struct CliResult {
@@ -33,7 +42,7 @@ struct CliResult {
 std::string CliPath();
 
 // Runs ordomega-cli with the arguments (without the program name), with
-// standard input empty, and waits for it to end.
+// standard input as the options say, and waits for it to end.
 CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options = {});
 
 }  // namespace ordomega::testing
