@@ -8,9 +8,11 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "io/category_data_reader.h"
 #include "io/report_writer.h"
+#include "testing/data_file_text.h"
 
 namespace {
 
@@ -18,19 +20,13 @@ namespace {
 std::string MakeDataFile(int M, int N) {
     std::string path = "/tmp/ordomega-bench-reader-" + std::to_string(::getpid()) + "-" + std::to_string(M) + "x" +
                        std::to_string(N) + ".txt";
-    std::ofstream out(path, std::ios::binary);
-    out << "\x83\x66\x81\x5b\x83\x5e benchmark\r\n/\r\n5\r\n/\r\n" << N << "\r\nID";
-    for (int i = 0; i < N; ++i) out << " item" << i + 1;
-    out << "\r\n/\r\n";
-    for (int i = 0; i < N; ++i) out << "1 ";
-    out << "\r\n/\r\n";
     std::mt19937 random(7);
-    for (int j = 0; j < M; ++j) {
-        out << 1000 + j;
-        for (int i = 0; i < N; ++i) out << ' ' << 1 + random() % 5;
-        out << "\r\n";
-    }
-    out << "/\r\n";
+    std::vector<std::vector<int32_t>> codes(M, std::vector<int32_t>(N));
+    for (auto& row : codes)
+        for (int32_t& code : row) code = static_cast<int32_t>(1 + random() % 5);
+    std::ofstream(path, std::ios::binary) << ordomega::testing::DataFileText(
+        5, ordomega::testing::NumberedNames(N, "item"), std::vector<std::string>(N, "1"),
+        ordomega::testing::RowTexts(codes, 1000), {.title = "\x83\x66\x81\x5b\x83\x5e benchmark", .lineEnd = "\r\n"});
     return path;
 }
 

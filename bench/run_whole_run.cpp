@@ -38,6 +38,7 @@
 #include "base/user_interface.h"
 #include "numerics/sorting.h"
 #include "sampler/worker_pool.h"
+#include "testing/data_file_text.h"
 #include "tests/reference/literal_mcmc_cat.h"
 
 namespace {
@@ -93,18 +94,9 @@ std::vector<std::vector<int32_t>> Simulate(const DataSet& s, uint64_t seed) {
 }
 
 void WriteDataFile(const std::string& path, const DataSet& s, const std::vector<std::vector<int32_t>>& x) {
-    std::ofstream out(path, std::ios::binary);
-    out << "Simulated data set\r\n/ categories\r\n" << s.K << "\r\n/ variables\r\n" << s.N << "\r\nID";
-    for (int32_t i = 0; i < s.N; ++i) out << " q" << (i + 1);
-    out << "\r\n/ selection\r\n";
-    for (int32_t i = 0; i < s.N; ++i) out << (i ? " " : "") << 1;
-    out << "\r\n/ data\r\n";
-    for (int32_t j = 0; j < s.M; ++j) {
-        out << (j + 1);
-        for (int32_t i = 0; i < s.N; ++i) out << ' ' << x[j][i];
-        out << "\r\n";
-    }
-    out << "/ end\r\n";
+    std::ofstream(path, std::ios::binary) << ordomega::testing::DataFileText(
+        s.K, ordomega::testing::NumberedNames(s.N, "q"), std::vector<std::string>(s.N, "1"),
+        ordomega::testing::RowTexts(x), {.title = "Simulated data set", .lineEnd = "\r\n"});
 }
 
 double Seconds(std::chrono::steady_clock::time_point t0) {

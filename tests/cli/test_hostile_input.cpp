@@ -26,6 +26,7 @@
 
 #include "support/cli_runner.h"
 #include "support/test_files.h"
+#include "testing/data_file_text.h"
 
 namespace ordomega {
 namespace {
@@ -42,43 +43,27 @@ using testing::RunCli;
 // ---------------------------------------------------------------------------
 // Data files.
 
-// CP932 (or, with a BOM, UTF-8) text with LF line ends.
-std::string DataFile(int nCat, const std::vector<std::string>& names, const std::vector<std::string>& flags,
-                     const std::vector<std::string>& rows) {
-    std::string text = "title\n/ categories\n" + std::to_string(nCat) + "\n/ variables\n" +
-                       std::to_string(names.size()) + "\nID";
-    for (const auto& n : names) text += " " + n;
-    text += "\n/ flags\n";
-    for (std::size_t i = 0; i < flags.size(); ++i) text += (i ? " " : "") + flags[i];
-    text += "\n/ data\n";
-    for (const auto& r : rows) text += r + "\n";
-    return text + "/ end\n";
-}
+// The data files are CP932 (or, with a BOM, UTF-8) text with LF line ends.
+using testing::DataFileText;
 
 // M persons answering N items in K categories, spread over all categories
 // by a fixed pattern; `code` may override a person's answers.
 std::string PatternData(int K, int N, int M, const std::function<int(int j, int i)>& code = {}) {
-    std::vector<std::string> names, flags, rows;
-    for (int i = 0; i < N; ++i) {
-        names.push_back(std::string("q").append(std::to_string(i + 1)));
-        flags.push_back("1");
-    }
+    std::vector<std::vector<int32_t>> codes(M, std::vector<int32_t>(N));
     for (int j = 0; j < M; ++j) {
-        std::string row = std::to_string(j + 1);
         for (int i = 0; i < N; ++i) {
             int c = code ? code(j, i) : 0;
             if (c == 0) c = 1 + (j * 5 + i * 3 + j / 3) % K;
-            row.append(" ").append(std::to_string(c));
+            codes[j][i] = c;
         }
-        rows.push_back(row);
     }
-    return DataFile(K, names, flags, rows);
+    return DataFileText(K, testing::NumberedNames(N, "q"), std::vector<std::string>(N, "1"), testing::RowTexts(codes));
 }
 
 // Two variables, K = 4, and one row with a code outside 1..4: the run ends
 // at once with the report of the invalid rows (exit status 1), so the cases
 // that only concern files and text need no sampling.
-std::string InvalidDataFile() { return DataFile(4, {"a", "b"}, {"1", "1"}, {"1 1 4", "2 5 2", "3 2 3"}); }
+std::string InvalidDataFile() { return DataFileText(4, {"a", "b"}, {"1", "1"}, {"1 1 4", "2 5 2", "3 2 3"}); }
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
@@ -175,10 +160,10 @@ std::string ReferenceInvalidReport(const std::string& dataBytes) {
     return Replace(ReadFileBytes(ref.File("report.txt")), data, "PATH");
 }
 
-const std::string kJapaneseRowsUtf8 = DataFile(4, {"\xe8\xb3\xaa\xe5\x95\x8f\xe4\xb8\x80", "b"}, {"1", "1"},
-                                               {"1 1 4", "2 5 2 \xe5\x82\x99\xe8\x80\x83", "3 2 3"});
-const std::string kJapaneseRowsCp932 = DataFile(4, {"\x8e\xbf\x96\xe2\x88\xea", "b"}, {"1", "1"},
-                                                {"1 1 4", "2 5 2 \x94\xf5\x8d\x6c", "3 2 3"});
+const std::string kJapaneseRowsUtf8 = DataFileText(4, {"\xe8\xb3\xaa\xe5\x95\x8f\xe4\xb8\x80", "b"}, {"1", "1"},
+                                                   {"1 1 4", "2 5 2 \xe5\x82\x99\xe8\x80\x83", "3 2 3"});
+const std::string kJapaneseRowsCp932 = DataFileText(4, {"\x8e\xbf\x96\xe2\x88\xea", "b"}, {"1", "1"},
+                                                    {"1 1 4", "2 5 2 \x94\xf5\x8d\x6c", "3 2 3"});
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
@@ -223,13 +208,13 @@ const std::vector<Case>& Cases() {
          2, {"data.txt, line 8", "2000000000"}, {"data.txt"}},
         {"IntegersAtThe32BitLimitsAreRead",
          [](const std::string& dir) {
-             return WithData(dir, DataFile(4, {"a", "b"}, {"1", "1"},
-                                           {"2147483647 1 4", "-2147483648 5 +2", " +0012\t4 -0001 "}));
+             return WithData(dir, DataFileText(4, {"a", "b"}, {"1", "1"},
+                                               {"2147483647 1 4", "-2147483648 5 +2", " +0012\t4 -0001 "}));
          },
          1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
         {"IntegerBeyondThe32BitRangeIsRefused",
          [](const std::string& dir) {
-             return WithData(dir, DataFile(4, {"a", "b"}, {"1", "1"}, {"1 1 4", "2 2147483648 2"}));
+             return WithData(dir, DataFileText(4, {"a", "b"}, {"1", "1"}, {"1 1 4", "2 2147483648 2"}));
          },
          2, {"data.txt, line 11", "2147483648"}, {"data.txt"}},
         {"CategoryCountAtTheLowestIntegerMakesEveryRowInvalid",
@@ -241,7 +226,7 @@ const std::vector<Case>& Cases() {
          [](const std::string& dir) {
              std::vector<std::string> rows;
              for (int i = 0; i < 8; ++i) rows.push_back(std::to_string(i) + " 2 3");
-             Prepared p = WithData(dir, DataFile(2147483647, {"a", "b"}, {"1", "1"}, rows));
+             Prepared p = WithData(dir, DataFileText(2147483647, {"a", "b"}, {"1", "1"}, rows));
              p.maxRssKb = 512 * 1024;
              return p;
          },
@@ -261,7 +246,7 @@ const std::vector<Case>& Cases() {
                  for (int i = 0; i < items; ++i) row += (i + j) % 3 == 0 ? " 1" : (i + j) % 3 == 1 ? " 2" : " 3";
                  rows.push_back(row);
              }
-             Prepared p = WithData(dir, DataFile(4, names, flags, rows));
+             Prepared p = WithData(dir, DataFileText(4, names, flags, rows));
              p.maxRssKb = 1024 * 1024;
              p.options.timeoutSeconds = 60;
              return p;
@@ -366,7 +351,7 @@ const std::vector<Case>& Cases() {
              mkdir(disk.c_str(), 0755);
              std::vector<std::string> rows;
              for (int i = 0; i < 5000; ++i) rows.push_back(std::to_string(i) + " 1 5 " + std::string(30, 'x'));
-             Prepared p = WithData(dir, DataFile(4, {"a", "b"}, {"1", "1"}, rows));
+             Prepared p = WithData(dir, DataFileText(4, {"a", "b"}, {"1", "1"}, rows));
              p.reportPath = disk + "/report.txt";
              p.args[1] = p.reportPath;
              p.listed = disk;

@@ -21,6 +21,7 @@
 #include "support/progress_windows.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_files.h"
+#include "testing/data_file_text.h"
 
 namespace ordomega {
 namespace {
@@ -40,23 +41,21 @@ const char* const kInvalidData =
 // A small data set the model can analyse: 60 persons answer four items in
 // three categories, driven by one trait so that the items agree.
 std::string ValidData() {
-    std::string text = "Four items\n/ categories\n3\n/ variables\n4\nID i1 i2 i3 i4\n/ flags\n1 1 1 1\n/ data\n";
     unsigned state = 12345u;
     auto uniform = [&state] {
         state = state * 1103515245u + 12345u;
         return ((state >> 8) & 0xFFFFu) / 65536.0;
     };
-    for (int j = 0; j < 60; ++j) {
+    std::vector<std::vector<int32_t>> codes(60, std::vector<int32_t>(4));
+    for (auto& row : codes) {
         const double trait = uniform() + uniform() + uniform() - 1.5;
-        text += std::to_string(j + 1);
-        for (int i = 0; i < 4; ++i) {
+        for (int32_t& code : row) {
             const double y = trait + 0.6 * (uniform() + uniform() - 1.0);
-            text += ' ';
-            text += y < -0.35 ? '1' : (y < 0.35 ? '2' : '3');
+            code = y < -0.35 ? 1 : (y < 0.35 ? 2 : 3);
         }
-        text += '\n';
     }
-    return text + "/ end\n";
+    return testing::DataFileText(3, testing::NumberedNames(4, "i"), {"1", "1", "1", "1"}, testing::RowTexts(codes),
+                                 {.title = "Four items"});
 }
 
 // The descriptors of this process that lead to path.
