@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace ordomega::cli {
 
@@ -29,6 +30,17 @@ const std::vector<OptionSpec>& Options() {
          [](CliOptions& o, const std::string&) {
              o.independentChains = true;
              o.analysis.mainChainJumps = {0, 1, 2, 3};
+         }},
+        {"--missing", "LIST",
+         "read these tokens of the data as missing answers: whole\n"
+         "                        numbers and the texts NA and ., separated by commas\n"
+         "                        (for example 9 or 0,NA)",
+         [](CliOptions& o, const std::string& v) {
+             try {
+                 o.analysis.input.missing = MissingTokens::Parse(v);
+             } catch (const std::invalid_argument& e) {
+                 throw UsageError(std::string("--missing: ") + e.what());
+             }
          }},
         {"--json", "FILE", "also write a machine-readable summary (JSON) to FILE",
          [](CliOptions& o, const std::string& v) { o.jsonPath = v; }},

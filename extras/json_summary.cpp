@@ -15,13 +15,22 @@ Json PathOrNull(const std::string& path) { return path.empty() ? Json() : Json(p
 
 Json Items(const AnalysisStageResult& r) {
     Json items = Json::array();
-    for (std::size_t i = 0; i < r.selNames.size(); ++i)
-        items.push_back({{"index", i},
-                         {"name", r.selNames[i]},
-                         {"mu", r.main.meanMu[i]},
-                         {"Lambda", r.main.meanLambda[i]},
-                         {"SgmE", r.main.meanSgmE[i]}});
+    for (std::size_t i = 0; i < r.selNames.size(); ++i) {
+        Json item = {{"index", i},
+                     {"name", r.selNames[i]},
+                     {"mu", r.main.meanMu[i]},
+                     {"Lambda", r.main.meanLambda[i]},
+                     {"SgmE", r.main.meanSgmE[i]}};
+        if (r.missing.Declared() && i < r.missing.perItem.size()) item["missing"] = r.missing.perItem[i];
+        items.push_back(std::move(item));
+    }
     return items;
+}
+
+// Only when some tokens meant no answer, so that other summaries keep their
+// bytes.
+Json Missing(const MissingAnswers& m) {
+    return {{"tokens", m.tokens}, {"answers", m.answers}, {"whole_rows", m.wholeRows}};
 }
 
 Json Omega(const AnalysisStageResult& r) {
@@ -63,7 +72,7 @@ Json Diagnostics(const RunDiagnostics& d) {
 }  // namespace
 
 std::string JsonSummary(const SummaryContext& ctx, const AnalysisStageResult& r, const RunDiagnostics& d) {
-    const Json summary = {
+    Json summary = {
         {"format", kJsonSummaryFormat},
         {"program", {{"name", "ordomega-cli"}, {"version", ProgramVersion()}}},
         {"data_file", {{"path", ctx.dataPath}, {"sha256", ctx.dataSha256}}},
@@ -81,6 +90,7 @@ std::string JsonSummary(const SummaryContext& ctx, const AnalysisStageResult& r,
         {"omega", Omega(r)},
         {"diagnostics", Diagnostics(d)},
     };
+    if (r.missing.Declared()) summary["missing"] = Missing(r.missing);
     return JsonText(summary);
 }
 

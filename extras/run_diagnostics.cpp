@@ -50,6 +50,27 @@ std::string Wrapped(const std::string& prefix, const std::string& text, const st
     return out + line + "\n";
 }
 
+// prefix + the entries separated by ", ", broken between entries into lines
+// of at most 79 characters where possible; the lines after the first start
+// with indent.
+std::string Listed(const std::string& prefix, const std::vector<std::string>& entries, const std::string& indent) {
+    constexpr std::size_t kWidth = 79;
+    std::string out, line = prefix;
+    bool lineHasEntry = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string entry = entries[i] + (i + 1 < entries.size() ? "," : "");
+        if (lineHasEntry && line.size() + 1 + entry.size() > kWidth) {
+            out += line + "\n";
+            line = indent;
+            lineHasEntry = false;
+        }
+        if (lineHasEntry) line += ' ';
+        line += entry;
+        lineHasEntry = true;
+    }
+    return out + line + "\n";
+}
+
 RateGroupSummary Summarise(std::string key, std::string label, std::vector<double> rates) {
     RateGroupSummary g{std::move(key), std::move(label), static_cast<int32_t>(rates.size()), 0.0, 0.0, 0.0};
     if (rates.empty()) return g;
@@ -65,6 +86,10 @@ RateGroupSummary Summarise(std::string key, std::string label, std::vector<doubl
 
 RunDiagnostics DiagnoseRun(const AnalysisStageResult& result, bool independentChains) {
     RunDiagnostics d;
+    d.nCat = result.nCat;
+    d.nCatFromData = result.nCatFromData;
+    d.itemNames = result.selNames;
+    d.missing = result.missing;
     d.tuningPasses = result.tuning.passes;
     d.independentChains = independentChains;
 
@@ -119,6 +144,26 @@ RunDiagnostics DiagnoseRun(const AnalysisStageResult& result, bool independentCh
 
 std::string DiagnosticsText(const RunDiagnostics& d) {
     std::string s = "Convergence diagnostics (not part of the report):\n";
+    if (d.nCatFromData) {
+        s += Wrapped("  ",
+                     "number of categories: " + std::to_string(d.nCat) +
+                         ", the largest code in the selected columns; if the scale has more categories "
+                         "than anyone chose, give --categories K",
+                     "    ");
+    }
+    if (d.missing.Declared()) {
+        std::string tokens;
+        for (const auto& token : d.missing.tokens) tokens += (tokens.empty() ? "" : ", ") + token;
+        s += Wrapped("  ",
+                     "missing answers (" + tokens + "): " + std::to_string(d.missing.answers) + " in all, " +
+                         std::to_string(d.missing.wholeRows) +
+                         (d.missing.wholeRows == 1 ? " row" : " rows") + " without any answer",
+                     "    ");
+        std::vector<std::string> perItem;
+        for (std::size_t i = 0; i < d.missing.perItem.size() && i < d.itemNames.size(); ++i)
+            perItem.push_back(d.itemNames[i] + " " + std::to_string(d.missing.perItem[i]));
+        s += Listed("    per item: ", perItem, "      ");
+    }
     s += "  tuning passes: " + std::to_string(d.tuningPasses) + "\n";
     s += "  acceptance rates in the main chains (lowest / median / highest):\n";
     for (const auto& g : d.acceptance) {

@@ -28,6 +28,12 @@ struct RateGroupSummary {
 };
 
 struct RunDiagnostics {
+    // About the data, shown first: the number of categories when it was taken
+    // from the largest code, and the missing answers per selected item.
+    int32_t nCat = 0;
+    bool nCatFromData = false;
+    std::vector<std::string> itemNames;  // the selected items, as in the report
+    MissingAnswers missing;              // nothing declared by default
     int32_t tuningPasses = 0;
     std::vector<RateGroupSummary> acceptance;  // Lambda, C (inner), T, sgmE, mu
     int32_t chainDraws = 0;                    // draws of main chain 0

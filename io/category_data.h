@@ -6,7 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "io/echoed_cells.h"
+
 namespace ordomega {
+
+// The missing answers of the selected items, when some tokens of the file
+// mean "no answer" (stored as kMissingAnswer in allData and XCat).
+struct MissingAnswers {
+    std::vector<std::string> tokens;  // the tokens that mean no answer; empty: none
+    std::vector<int32_t> perItem;     // N counts, in the order of selNames
+    int64_t answers = 0;              // their sum
+    int32_t wholeRows = 0;            // rows with no observed selected answer (N > 0)
+
+    bool Declared() const { return !tokens.empty(); }
+};
 
 struct CategoryData {
     int32_t nCat = 0;    // number of answer categories K
@@ -20,6 +33,10 @@ struct CategoryData {
     int32_t N = 0;                      // number of selected variables
     std::vector<std::string> selNames;  // N selected names, file order
     std::vector<std::vector<int32_t>> XCat;  // M rows of the N selected codes
+
+    MissingAnswers missing;      // nothing declared in the designed format
+    EchoedCellTexts echoTexts;   // what the echo shows for cells without a code
+    bool nCatFromData = false;   // K was taken as the largest code read
 };
 
 }  // namespace ordomega

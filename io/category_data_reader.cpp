@@ -7,6 +7,7 @@
 #include "io/line_reader.h"
 #include "base/heap_block.h"
 #include "base/memory_budget.h"
+#include "base/missing_answer.h"
 #include "base/run_error.h"
 #include "io/tokenizer.h"
 
@@ -35,8 +36,8 @@ std::string Quoted(std::string_view text) {
 
 class Reader {
 public:
-    Reader(DataFile& file, ReportWriter& report)
-        : file_(file), report_(report), lines_(file.Descriptor(), file.Path()) {}
+    Reader(DataFile& file, ReportWriter& report, const MissingTokens& missing)
+        : file_(file), report_(report), missing_(missing), lines_(file.Descriptor(), file.Path()) {}
 
     std::optional<CategoryData> Read();
 
@@ -62,6 +63,14 @@ private:
     void ReportInvalidRow();
     void SelectCodes(int32_t j);
 
+    // Missing answers, only when some tokens are declared as no answer.
+    void CheckMissingCodesAreNoCategories();
+    bool IsMissingToken(std::string_view token) const;
+    // Keeps row j's missing answer of variable i: its text, if the row is
+    // echoed, and its counts.
+    void NoteMissingAnswer(int32_t j, int32_t i, std::string_view token);
+    void ReportMissingAnswers();
+
     [[noreturn]] void Fail(const std::string& what) const {
         throw RunError(file_.Path() + ", line " + std::to_string(lines_.LineNumber()) + ": " + what);
     }
@@ -81,12 +90,15 @@ private:
 
     DataFile& file_;
     ReportWriter& report_;
+    const MissingTokens& missing_;
     LineReader lines_;
     Cp932Decoder decoder_;
     std::string raw_;
     std::string text_;
     CategoryData data_;
     std::int64_t marker4Line_ = 0;  // line number of the data block's marker
+    std::vector<int32_t> missingPerVar_;  // missing answers per variable
+    int32_t selectedMissingInRow_ = 0;    // missing selected answers of the row
 };
 
 void Reader::SeekSlash(int marker) {
@@ -145,7 +157,9 @@ std::optional<CategoryData> Reader::Read() {
     // Second pass: the same file from its start, up to the last data row.
     ReturnToDataBlock();
     CheckRowTablesFit();
-    if (ReadDataRows() > 0) return std::nullopt;
+    const int32_t invalidRows = ReadDataRows();
+    if (missing_.Any()) ReportMissingAnswers();
+    if (invalidRows > 0) return std::nullopt;
     return std::move(data_);
 }
 
@@ -164,6 +178,7 @@ void Reader::ReadCategoryCount() {
     data_.nCat = WholeLineInteger("the number of categories");
     data_.NBndry = data_.nCat == INT32_MIN ? INT32_MIN : data_.nCat - 1;  // K < 2 is refused later
     report_.WriteCategoryCount(data_.nCat);
+    if (missing_.Any()) CheckMissingCodesAreNoCategories();
 }
 
 void Reader::ReadVariableCount() {
@@ -240,14 +255,21 @@ void Reader::ReturnToDataBlock() {
 void Reader::CheckRowTablesFit() const {
     const std::uint64_t perRow = 4 + 2 * 24 + HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.nVars)) +
                                  HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.N));
-    CheckMemoryAvailable(SaturatingMultiply(perRow, static_cast<std::uint64_t>(data_.M)),
-                         "the " + std::to_string(data_.M) + " data rows of " + file_.Path());
+    std::uint64_t need = SaturatingMultiply(perRow, static_cast<std::uint64_t>(data_.M));
+    if (missing_.Any()) {
+        // The echoed rows' missing tokens; each is a token of a line that
+        // fits into kMaxLineBytes.
+        const std::uint64_t echoed = static_cast<std::uint64_t>(std::min(data_.M, kMaxEchoedRows));
+        need += SaturatingMultiply(echoed * EchoedCellTexts::kBytesPerCell, static_cast<std::uint64_t>(data_.nVars));
+    }
+    CheckMemoryAvailable(need, "the " + std::to_string(data_.M) + " data rows of " + file_.Path());
 }
 
 int32_t Reader::ReadDataRows() {
     data_.rowId.assign(static_cast<std::size_t>(data_.M), 0);
     data_.allData.resize(static_cast<std::size_t>(data_.M));
     data_.XCat.resize(static_cast<std::size_t>(data_.M));
+    if (missing_.Any()) missingPerVar_.assign(static_cast<std::size_t>(data_.nVars), 0);
     const std::string expectedRow =
         "a row id and " + std::to_string(data_.nVars) + (data_.nVars == 1 ? " category code" : " category codes");
     int32_t invalidRows = 0;
@@ -258,6 +280,7 @@ int32_t Reader::ReadDataRows() {
             ++invalidRows;
         }
         SelectCodes(j);
+        if (data_.N > 0 && selectedMissingInRow_ == data_.N) ++data_.missing.wholeRows;
     }
     return invalidRows;
 }
@@ -275,9 +298,15 @@ int32_t Reader::ParseRow(int32_t j, const std::string& expectedRow) {
     auto& row = data_.allData[static_cast<std::size_t>(j)];
     row.resize(static_cast<std::size_t>(data_.nVars));
     int32_t outside = 0;
+    selectedMissingInRow_ = 0;
     for (int32_t i = 0; i < data_.nVars; ++i) {
         if (!cursor.Next(token)) {
             Fail("expected " + expectedRow + ", found only " + std::to_string(i) + (i == 1 ? " code." : " codes."));
+        }
+        if (missing_.Any() && IsMissingToken(token)) {
+            row[static_cast<std::size_t>(i)] = kMissingAnswer;
+            NoteMissingAnswer(j, i, token);
+            continue;
         }
         const int32_t code = TokenInteger(token, "category code " + std::to_string(i + 1));
         if (code < 1 || code > data_.nCat) ++outside;
@@ -300,11 +329,44 @@ void Reader::SelectCodes(int32_t j) {
     }
 }
 
+// A declared code among 1..K would make the same code an answer and no
+// answer.
+void Reader::CheckMissingCodesAreNoCategories() {
+    if (auto code = missing_.CodeWithin(1, data_.nCat)) {
+        Fail("the number of categories is " + std::to_string(data_.nCat) + ", so the missing-answer code " +
+             std::to_string(*code) + " would also be an answer; choose a code outside 1 to " +
+             std::to_string(data_.nCat) + ".");
+    }
+}
+
+bool Reader::IsMissingToken(std::string_view token) const {
+    const auto value = ParseInt32(token);
+    return value ? missing_.HasCode(*value) : missing_.HasText(token);
+}
+
+// Counted as read: an invalid code 0 is stored as kMissingAnswer too.
+void Reader::NoteMissingAnswer(int32_t j, int32_t i, std::string_view token) {
+    if (IsEchoedRow(j, data_.M)) data_.echoTexts.Add(j, i, token);
+    ++missingPerVar_[static_cast<std::size_t>(i)];
+    if (data_.varSelect[static_cast<std::size_t>(i)] == 1) ++selectedMissingInRow_;
+}
+
+void Reader::ReportMissingAnswers() {
+    MissingAnswers& m = data_.missing;
+    m.tokens = missing_.Names();
+    for (int32_t i = 0; i < data_.nVars; ++i) {
+        if (data_.varSelect[static_cast<std::size_t>(i)] != 1) continue;
+        m.perItem.push_back(missingPerVar_[static_cast<std::size_t>(i)]);
+        m.answers += missingPerVar_[static_cast<std::size_t>(i)];
+    }
+    report_.WriteMissingAnswers(m);
+}
+
 }  // namespace
 
-std::optional<CategoryData> ReadCategoryData(DataFile& file, ReportWriter& report) {
+std::optional<CategoryData> ReadCategoryData(DataFile& file, ReportWriter& report, const MissingTokens& missing) {
     if (!file.IsOpen()) throw RunError("The data file " + file.Path() + " is not open.");
-    Reader reader(file, report);
+    Reader reader(file, report, missing);
     return reader.Read();
 }
 

@@ -8,6 +8,7 @@
 
 #include "io/category_data.h"
 #include "io/data_file.h"
+#include "io/missing_tokens.h"
 #include "io/report_writer.h"
 
 namespace ordomega {
@@ -22,6 +23,12 @@ inline constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
 //
 // The file is CP932 text; a UTF-8 byte-order mark at its start makes it
 // UTF-8 text instead.
-std::optional<CategoryData> ReadCategoryData(DataFile& file, ReportWriter& report);
+//
+// A code token that `missing` declares as no answer is stored as
+// kMissingAnswer, counted per selected item, and its text kept for the echo;
+// after the last row the report receives the missing-answer line. With no
+// token declared, reading is exactly the designed one.
+std::optional<CategoryData> ReadCategoryData(DataFile& file, ReportWriter& report,
+                                             const MissingTokens& missing = {});
 
 }  // namespace ordomega

@@ -1,5 +1,6 @@
 #include "io/report_writer.h"
 
+#include "base/missing_answer.h"
 #include "io/cp932_text.h"
 #include "io/text_format.h"
 
@@ -7,11 +8,16 @@ namespace ordomega {
 
 namespace {
 
-// Row r of M is echoed when it is among the first ten or the last ten.
-bool IsEchoed(int32_t r, int32_t M) { return r < 10 || r >= M - 10; }
-
 std::string Field10(const std::string& text) { return RightAlign(text, 10); }
 std::string Field10(int32_t value) { return RightAlign(std::to_string(value), 10); }
+
+// A code in its field; a cell without a code shows its kept text.
+std::string CodeField(const CategoryData& data, int32_t row, int32_t var, int32_t code) {
+    if (code == kMissingAnswer) {
+        if (const std::string* text = data.echoTexts.Find(row, var)) return Field10(*text);
+    }
+    return Field10(code);
+}
 
 }  // namespace
 
@@ -51,6 +57,13 @@ void ReportWriter::WriteInvalidRow(const std::string& rawLineBytes) {
     sink_.Append(rawLineBytes + "\r\n");
 }
 
+void ReportWriter::WriteMissingAnswers(const MissingAnswers& missing) {
+    std::string tokens;
+    for (const auto& token : missing.tokens) tokens += (tokens.empty() ? "" : ", ") + token;
+    Line("Missing values = " + tokens + "   answers = " + std::to_string(missing.answers) +
+         "   whole rows = " + std::to_string(missing.wholeRows));
+}
+
 void ReportWriter::WriteDataEcho(const CategoryData& data) {
     Line("");
     Line("Vars...");
@@ -63,17 +76,25 @@ void ReportWriter::WriteDataEcho(const CategoryData& data) {
     Line(line);
     Line("Data(All)...");
     for (int32_t r = 0; r < data.M; ++r) {
-        if (!IsEchoed(r, data.M)) continue;
+        if (!IsEchoedRow(r, data.M)) continue;
         line = Field10(std::to_string(r + 1) + ":");
-        for (int32_t code : data.allData[static_cast<std::size_t>(r)]) line += Field10(code);
+        const auto& row = data.allData[static_cast<std::size_t>(r)];
+        for (std::size_t i = 0; i < row.size(); ++i) line += CodeField(data, r, static_cast<int32_t>(i), row[i]);
         Line(line);
     }
     Line("");
     Line("Data(Selected)...");
+    std::vector<int32_t> selectedVar;  // the variable of each selected code
+    for (std::size_t i = 0; i < data.varSelect.size(); ++i)
+        if (data.varSelect[i] == 1) selectedVar.push_back(static_cast<int32_t>(i));
     for (int32_t r = 0; r < data.M; ++r) {
-        if (!IsEchoed(r, data.M)) continue;
+        if (!IsEchoedRow(r, data.M)) continue;
         line = Field10(std::to_string(r + 1) + ":");
-        for (int32_t code : data.XCat[static_cast<std::size_t>(r)]) line += Field10(code);
+        const auto& row = data.XCat[static_cast<std::size_t>(r)];
+        for (std::size_t k = 0; k < row.size(); ++k) {
+            const int32_t var = k < selectedVar.size() ? selectedVar[k] : -1;
+            line += CodeField(data, r, var, row[k]);
+        }
         Line(line);
     }
 }

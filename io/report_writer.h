@@ -42,7 +42,13 @@ public:
     // C: "Invalid category value..." and the row's line, given as CP932
     // bytes that are written unchanged.
     void WriteInvalidRow(const std::string& rawLineBytes);
+    // With tokens that mean no answer only: one line with those tokens and
+    // the counts of missing answers and of rows without any answer, after
+    // the last row has been read (directly after block B in a complete
+    // report, after the last pair of block C in the report of invalid data).
+    void WriteMissingAnswers(const MissingAnswers& missing);
     // D: names, flags, and the echoed rows of all and of the selected codes.
+    // A cell without a code shows its text as it stands in the file.
     void WriteDataEcho(const CategoryData& data);
     // E: an empty line and one line per selected item with its posterior
     // means of mu, Lambda and sgmE.

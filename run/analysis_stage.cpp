@@ -28,6 +28,8 @@ FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInt
     r.N = data.N;
     r.nCat = data.nCat;
     r.selNames = data.selNames;
+    r.missing = data.missing;
+    r.nCatFromData = data.nCatFromData;
     r.mainChainJumps = options.mainChainJumps;
     // Tuning on this thread, then the four main chains on their threads.
     r.tuning = mcmc_cat::TuneProposalScales(data.XCat, data.M, data.N, data.NBndry,

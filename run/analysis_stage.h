@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "io/category_data.h"
+#include "io/data_read_options.h"
 #include "io/report_writer.h"
 #include "base/user_interface.h"
 #include "numerics/omega_summary.h"
@@ -21,6 +22,8 @@ namespace ordomega {
 struct AnalysisStageResult {
     int32_t M = 0, N = 0, nCat = 0;     // persons, selected items, categories
     std::vector<std::string> selNames;  // the selected items' names
+    MissingAnswers missing;             // declared tokens and counts; none by default
+    bool nCatFromData = false;          // K was taken as the largest code read
     std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{};  // as used
     mcmc_cat::TuningResult tuning;      // passes, tuned start values, last rates
     mcmc_cat::MainStageResult main;     // pooled means, omega traces, rates
@@ -35,6 +38,8 @@ struct AnalysisOptions {
     // Jump-aheads (each 2^100 steps) of main chain k's generator. All 0 in
     // the standard analysis, which makes the four main chains identical.
     std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{0, 0, 0, 0};
+    // How the data file is read; the defaults read the designed format.
+    DataReadOptions input;
 };
 
 // The stages' results and the final-stage progress window, still open: the

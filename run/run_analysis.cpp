@@ -20,7 +20,7 @@ AnalysisResult RunAnalysis(DataFile& dataFile, const std::string& reportPath, Us
     ReportWriter report(reportFile);
 
     report.WriteFirstLine(dataFile.Path());
-    std::optional<CategoryData> data = ReadCategoryData(dataFile, report);
+    std::optional<CategoryData> data = ReadCategoryData(dataFile, report, options.input.missing);
     if (!data) {
         ui.ShowWarningBox("Invalid Data Value");
         reportFile.Commit();

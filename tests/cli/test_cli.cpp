@@ -15,7 +15,8 @@ using testing::TempDir;
 using testing::TestDataPath;
 
 TEST(Cli, UsageHelpAndVersion) {
-    const std::vector<std::string> bad[] = {{}, {"data.txt"}, {"a", "b", "c"}, {"--frobnicate", "a", "b"}, {"--help=yes"}};
+    const std::vector<std::string> bad[] = {{}, {"data.txt"}, {"a", "b", "c"}, {"--frobnicate", "a", "b"}, {"--help=yes"},
+                                           {"--missing", "9,N/A", "a", "b"}, {"--missing", "a", "b"}};
     for (const auto& args : bad) {
         const auto r = RunCli(args);
         EXPECT_EQ(r.status, 2);

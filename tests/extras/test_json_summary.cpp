@@ -118,6 +118,17 @@ TEST(JsonSummary, DefaultRunHasNoMultiChainFigures) {
     EXPECT_TRUE(v["diagnostics"]["warnings"].Items().empty());
 }
 
+TEST(JsonSummary, MissingAnswersOnlyWhenSomeTokensMeantNoAnswer) {
+    AnalysisStageResult r = SmallResult();
+    r.missing = {{"9", "NA"}, {4, 0}, 4, 1};
+    const auto v = nlohmann::ordered_json::parse(JsonSummary(SummaryContext{}, r, RunDiagnostics{}));
+    EXPECT_EQ(v["items"][0]["missing"], 4);
+    EXPECT_EQ(v["items"][1]["missing"], 0);
+    EXPECT_EQ(v["missing"], nlohmann::ordered_json::parse(R"({"tokens": ["9", "NA"], "answers": 4, "whole_rows": 1})"));
+    EXPECT_EQ(v.items().begin().key(), "format");
+    EXPECT_EQ((--v.end()).key(), "missing");
+}
+
 TEST(JsonSummary, MembersKeepTheirDocumentedOrder) {
     RunDiagnostics d;
     d.acceptance = {{"Lambda", "loadings", 8, 0.41, 0.45, 0.48}, {"C", "inner boundaries", 0, 0.0, 0.0, 0.0}};

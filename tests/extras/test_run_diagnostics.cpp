@@ -113,5 +113,35 @@ TEST(RunDiagnostics, IndependentChainsAddRhatAndWarnWhenTheyDisagree) {
     EXPECT_TRUE(rhatWarning);
 }
 
+TEST(RunDiagnostics, DataLinesOnlyForMissingAnswersAndACountTakenFromTheData) {
+    AnalysisStageResult r = FakeResult(0.5, 0.0);
+    r.nCat = 5;
+    r.selNames = {"q1", "q2"};
+    const std::string plain = DiagnosticsText(DiagnoseRun(r, false));
+    EXPECT_EQ(plain.rfind("Convergence diagnostics (not part of the report):\n  tuning passes: 3\n", 0), 0u) << plain;
+
+    r.missing = {{"empty", "NA"}, {3, 2}, 5, 1};
+    r.nCatFromData = true;
+    const std::string text = DiagnosticsText(DiagnoseRun(r, false));
+    EXPECT_EQ(text.rfind("Convergence diagnostics (not part of the report):\n"
+                         "  number of categories: 5, the largest code in the selected columns; if the\n"
+                         "    scale has more categories than anyone chose, give --categories K\n"
+                         "  missing answers (empty, NA): 5 in all, 1 row without any answer\n"
+                         "    per item: q1 3, q2 2\n"
+                         "  tuning passes: 3\n",
+                         0),
+              0u)
+        << text;
+
+    // A long list breaks between items, never inside one.
+    for (int i = 3; i <= 25; ++i) r.selNames.push_back("item " + std::to_string(i));
+    r.missing.perItem.resize(r.selNames.size(), 12);
+    const std::string many = DiagnosticsText(DiagnoseRun(r, false));
+    EXPECT_NE(many.find("    per item: q1 3, q2 2, item 3 12, item 4 12, item 5 12, item 6 12,\n"
+                        "      item 7 12, item 8 12, "),
+              std::string::npos)
+        << many;
+}
+
 }  // namespace
 }  // namespace ordomega
