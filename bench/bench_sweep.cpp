@@ -45,10 +45,11 @@ mcmc_cat::CatMatrix Simulate(int32_t M, int32_t N, int32_t K) {
 void BM_SweepLiteral(benchmark::State& state) {
     const int32_t M = state.range(0), N = state.range(1), K = state.range(2);
     const auto x = Simulate(M, N, K);
-    const auto sv = mcmc_cat::MakeStartValues(M, N, K - 1);
+    const mcmc_cat::ChainData data{x, M, N, K - 1};
+    const auto sv = mcmc_cat::MakeStartValues(data);
     for (auto _ : state) {
         reference::LiteralMcmcCat chain;
-        chain.Init(0, M, N, K - 1, x, kIterations, sv);
+        chain.Init(0, data, kIterations, sv);
         chain.do_mcmc();
         benchmark::DoNotOptimize(chain.Rel.back());
     }
@@ -58,13 +59,13 @@ void BM_SweepLiteral(benchmark::State& state) {
 void BM_SweepOptimised(benchmark::State& state) {
     const int32_t M = state.range(0), N = state.range(1), K = state.range(2), threads = state.range(3);
     const auto x = Simulate(M, N, K);
-    const auto sv = mcmc_cat::MakeStartValues(M, N, K - 1);
+    const mcmc_cat::ChainData data{x, M, N, K - 1};
+    const auto sv = mcmc_cat::MakeStartValues(data);
     Silent ui;
     for (auto _ : state) {
         mcmc_cat::MCMC_Cat chain;
         chain.sweep_threads = threads;
-        chain.Init(0, M, N, K - 1, x, kIterations, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T, sv.init_mu,
-                   sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+        mcmc_cat::InitChain(chain, 0, data, kIterations, sv);
         chain.do_mcmc(ui);
         benchmark::DoNotOptimize(chain.Rel.back());
     }

@@ -149,7 +149,7 @@ double LiteralDensityCost(std::vector<double> d) {
 Outcome RunLiteral(const DataSet& s, const std::vector<std::vector<int32_t>>& x) {
     Outcome o;
     const auto t0 = std::chrono::steady_clock::now();
-    reference::LiteralRunResult r = reference::RunLiteralSampling(x, s.M, s.N, s.K - 1);
+    reference::LiteralRunResult r = reference::RunLiteralSampling({x, s.M, s.N, s.K - 1});
     o.ok = r.settled;
     if (r.settled) {
         volatile double sink = LiteralDensityCost(r.OmegaDraws);

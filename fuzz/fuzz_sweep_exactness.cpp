@@ -75,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     for (auto& row : XCat)
         for (int32_t& code : row) code = in.ConsumeIntegralInRange<int32_t>(1, K);
 
-    mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(M, N, NBndry);
+    const mcmc_cat::ChainData data{XCat, M, N, NBndry};
+    mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(data);
     auto maybe = [&in](double& v, double lo, double hi) {
         if (in.ConsumeBool()) v = in.ConsumeFloatingPointInRange<double>(lo, hi);
     };
@@ -94,15 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         for (double& s : *sds) maybe(s, 1e-4, 10.0);
 
     reference::LiteralMcmcCat lit;
-    lit.Init(0, M, N, NBndry, XCat, NSimu, sv);
+    lit.Init(0, data, NSimu, sv);
     lit.do_mcmc();
 
     mcmc_cat::MCMC_Cat opt;
     SilentUserInterface ui;
     opt.keep_T_history = true;
     opt.sweep_threads = threads;
-    opt.Init(0, M, N, NBndry, XCat, NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T, sv.init_mu,
-             sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+    mcmc_cat::InitChain(opt, 0, data, NSimu, sv);
     opt.do_mcmc(ui);
 
     CompareRows(opt.T, lit.T, "T");

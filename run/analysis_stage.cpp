@@ -32,11 +32,9 @@ FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInt
     r.nCatFromData = data.nCatFromData;
     r.mainChainJumps = options.mainChainJumps;
     // Tuning on this thread, then the four main chains on their threads.
-    r.tuning = mcmc_cat::TuneProposalScales(data.XCat, data.M, data.N, data.NBndry,
-                                            mcmc_cat::MakeStartValues(data.M, data.N, data.NBndry),
-                                            ui);
-    r.main = mcmc_cat::RunMainStage(data.XCat, data.M, data.N, data.NBndry, r.tuning.tuned,
-                                    options.mainChainJumps, ui);
+    const mcmc_cat::ChainData chainData{data.XCat, data.M, data.N, data.NBndry};
+    r.tuning = mcmc_cat::TuneProposalScales(chainData, mcmc_cat::MakeStartValues(chainData), ui);
+    r.main = mcmc_cat::RunMainStage(chainData, r.tuning.tuned, options.mainChainJumps, ui);
     CheckFiniteResults(r.main);
     report.WriteItemTable(data.selNames, r.main.meanMu, r.main.meanLambda, r.main.meanSgmE);
 

@@ -180,20 +180,18 @@ void RunChainsInParallel(std::array<MCMC_Cat, kMainChains>& chains, bool identic
 
 }  // namespace
 
-MainStageResult RunMainStage(const CatMatrix& XCat, int32_t M, int32_t N, int32_t NBndry,
-                             const StartValues& sv,
+MainStageResult RunMainStage(const ChainData& data, const StartValues& sv,
                              const std::array<int32_t, kMainChains>& jumps,
                              ordomega::UserInterface& ui, int32_t iterations) {
     std::array<MCMC_Cat, kMainChains> chains;
     for (int32_t k = 0; k < kMainChains; ++k) {
         chains[k].header_msg = "Main-" + std::to_string(k);
-        chains[k].Init(jumps[k], M, N, NBndry, XCat, iterations, sv.init_Lambda, sv.init_C,
-                       sv.init_sgmE, sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C,
-                       sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+        InitChain(chains[k], jumps[k], data, iterations, sv);
     }
     RunChainsInParallel(chains, AllIdentical(jumps), ui);
 
     MainStageResult result;
+    const int32_t N = data.N;
     const double pooled = static_cast<double>(kMainChains) * iterations;  // 40000.0
     result.meanMu.assign(N, 0.0);
     result.meanLambda.assign(N, 0.0);

@@ -9,6 +9,7 @@
 
 #include "base/user_interface.h"
 #include "sampler/acceptance_rates.h"
+#include "sampler/chain_data.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
 
@@ -34,8 +35,7 @@ struct MainStageResult {
 // 2^100 steps (all 0 in the designed run, so the four chains are identical).
 // Errors of a worker thread are carried over and rethrown after all joins;
 // a stop request ends with ordomega::RunCancelled after all joins.
-MainStageResult RunMainStage(const CatMatrix& XCat, int32_t M, int32_t N, int32_t NBndry,
-                             const StartValues& tuned,
+MainStageResult RunMainStage(const ChainData& data, const StartValues& tuned,
                              const std::array<int32_t, kMainChains>& jumps,
                              ordomega::UserInterface& ui, int32_t iterations = kMainIterations);
 

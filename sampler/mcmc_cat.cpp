@@ -165,6 +165,13 @@ void MCMC_Cat::Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry, const C
     stopped = false;
 }
 
+void InitChain(MCMC_Cat& chain, int32_t ib, const ChainData& data, int32_t NSimu,
+               const StartValues& sv) {
+    chain.Init(ib, data.M, data.N, data.NBndry, data.XCat, NSimu, sv.init_Lambda, sv.init_C,
+               sv.init_sgmE, sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T,
+               sv.init_sd_sgmE, sv.init_sd_mu);
+}
+
 void MCMC_Cat::clear_me() {
     // Swapping with empty containers gives the memory back at once.
     rn.reset();

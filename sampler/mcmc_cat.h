@@ -12,11 +12,10 @@
 
 #include "base/user_interface.h"
 #include "random/rnp2to191.h"
+#include "sampler/chain_data.h"
+#include "sampler/start_values.h"
 
 namespace mcmc_cat {
-
-// M rows of N category codes, each in 1 .. NBndry + 1. Borrowed by the chains.
-using CatMatrix = std::vector<std::vector<int32_t>>;
 
 class MCMC_Cat {
 public:
@@ -95,6 +94,11 @@ public:
     // polling ui.StopRequested() at the same points.
     void do_mcmc(ordomega::UserInterface& ui);
 };
+
+// Init with the data and sizes of `data` and the start values and proposal
+// scales of `sv`.
+void InitChain(MCMC_Cat& chain, int32_t ib, const ChainData& data, int32_t NSimu,
+               const StartValues& sv);
 
 // log P of one answer with code x given its linear predictor eta and the
 // item's error SD: code 1 and the top code NBndry + 1 use one boundary, a

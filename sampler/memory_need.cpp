@@ -23,7 +23,8 @@ std::uint64_t Ints(std::int64_t n) { return HeapBlockBytes(static_cast<std::uint
 
 }  // namespace
 
-std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, std::int64_t NSimu) {
+std::uint64_t ChainBytes(const ChainData& data, std::int64_t NSimu) {
+    const std::int64_t M = data.M, N = data.N, NBndry = data.NBndry;
     // The scores keep two rows (start and last state) and their running sum.
     std::uint64_t bytes = 3 * TableBytes(NSimu, N) + TableBytes(NSimu, NBndry) + TableBytes(1, M) + Doubles(M);
     bytes += Doubles(NSimu + 1);                                      // Rel
@@ -33,7 +34,8 @@ std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, st
     return bytes;
 }
 
-std::uint64_t SweepBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry) {
+std::uint64_t SweepBytes(const ChainData& data) {
+    const std::int64_t M = data.M, N = data.N, NBndry = data.NBndry;
     const std::int64_t MN = M * N;
     // The codes; the kept and the trial log terms, each with the normal
     // distribution function at both boundaries; the answers each inner
@@ -46,13 +48,13 @@ std::uint64_t SweepBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry) {
     return bytes;
 }
 
-std::uint64_t SamplingPeakBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry) {
+std::uint64_t SamplingPeakBytes(const ChainData& data) {
     const std::int64_t draws = static_cast<std::int64_t>(kMainChains) * kMainIterations;
-    std::uint64_t bytes = kMainChains * ChainBytes(M, N, NBndry, kMainIterations);
-    bytes += kMainChains * SweepBytes(M, N, NBndry);  // independent chains sweep side by side
+    std::uint64_t bytes = kMainChains * ChainBytes(data, kMainIterations);
+    bytes += kMainChains * SweepBytes(data);  // independent chains sweep side by side
     bytes += kMainChains * Doubles(kMainIterations) + Doubles(draws);  // traces, pooled draws
     bytes += 2 * Doubles(draws);                                       // sorted copy, density copy
-    bytes += 3 * Doubles(N);                                           // pooled means
+    bytes += 3 * Doubles(data.N);                                      // pooled means
     return bytes;
 }
 

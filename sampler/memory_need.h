@@ -9,16 +9,18 @@
 
 #include <cstdint>
 
+#include "sampler/chain_data.h"
+
 namespace mcmc_cat {
 
 // Bytes MCMC_Cat::Init allocates for a chain of NSimu iterations.
-std::uint64_t ChainBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry, std::int64_t NSimu);
+std::uint64_t ChainBytes(const ChainData& data, std::int64_t NSimu);
 
 // Bytes a running do_mcmc allocates besides the chain's own tables.
-std::uint64_t SweepBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry);
+std::uint64_t SweepBytes(const ChainData& data);
 
 // The most the sampling holds at one time: the four main chains together
 // with their pooled results and the copies the summaries make.
-std::uint64_t SamplingPeakBytes(std::int64_t M, std::int64_t N, std::int64_t NBndry);
+std::uint64_t SamplingPeakBytes(const ChainData& data);
 
 }  // namespace mcmc_cat

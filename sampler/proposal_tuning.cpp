@@ -72,8 +72,8 @@ std::string AdaptationHeading(int32_t pass, int32_t previousCount) {
            std::to_string(previousCount) + "\n";
 }
 
-TuningResult TuneProposalScales(const CatMatrix& XCat, int32_t M, int32_t N, int32_t NBndry,
-                                StartValues start, ordomega::UserInterface& ui) {
+TuningResult TuneProposalScales(const ChainData& data, StartValues start,
+                                ordomega::UserInterface& ui) {
     TuningResult result;
     result.tuned = std::move(start);
     StartValues& sv = result.tuned;
@@ -81,10 +81,8 @@ TuningResult TuneProposalScales(const CatMatrix& XCat, int32_t M, int32_t N, int
     for (int32_t pass = 0;; ++pass) {
         MCMC_Cat chain;
         chain.header_msg = AdaptationHeading(pass, previousCount);
-        chain.sweep_threads = SweepThreadsFor(M, N, ordomega::AvailableProcessors());  // the passes have the machine to themselves
-        chain.Init(0, M, N, NBndry, XCat, kAdaptationIterations, sv.init_Lambda, sv.init_C,
-                   sv.init_sgmE, sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C,
-                   sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+        chain.sweep_threads = SweepThreadsFor(data.M, data.N, ordomega::AvailableProcessors());  // the passes have the machine to themselves
+        InitChain(chain, 0, data, kAdaptationIterations, sv);
         chain.do_mcmc(ui);
         if (chain.stopped) throw ordomega::RunCancelled();
         result.passes = pass + 1;
@@ -100,7 +98,7 @@ TuningResult TuneProposalScales(const CatMatrix& XCat, int32_t M, int32_t N, int
                 kTooFewPersonsText);
         }
         result.lastPassRates = RatesOf(chain);
-        const int32_t count = Rescale(result.lastPassRates, NBndry, sv);
+        const int32_t count = Rescale(result.lastPassRates, data.NBndry, sv);
         previousCount = count;
         if (count == 0) return result;
         if (pass + 1 >= kMaxAdaptationPasses) {

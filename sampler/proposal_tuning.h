@@ -13,6 +13,7 @@
 
 #include "base/user_interface.h"
 #include "sampler/acceptance_rates.h"
+#include "sampler/chain_data.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
 
@@ -29,8 +30,8 @@ struct TuningResult {
 
 // Runs the passes from `start`. Throws ordomega::RunCancelled when the user
 // stops a pass, ordomega::RunError when the tuning does not settle.
-TuningResult TuneProposalScales(const CatMatrix& XCat, int32_t M, int32_t N, int32_t NBndry,
-                                StartValues start, ordomega::UserInterface& ui);
+TuningResult TuneProposalScales(const ChainData& data, StartValues start,
+                                ordomega::UserInterface& ui);
 
 // The heading of pass `pass`'s progress window.
 std::string AdaptationHeading(int32_t pass, int32_t previousCount);

@@ -8,7 +8,8 @@ double InitialBoundary(int32_t k, int32_t NBndry) {
     return (k * 2.0) / (NBndry - 1) - 1.0;
 }
 
-StartValues MakeStartValues(int32_t M, int32_t N, int32_t NBndry) {
+StartValues MakeStartValues(const ChainData& data) {
+    const int32_t M = data.M, N = data.N, NBndry = data.NBndry;
     StartValues sv;
     sv.init_Lambda.assign(N, 0.7);
     sv.init_C.resize(NBndry);

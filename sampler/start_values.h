@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "sampler/chain_data.h"
+
 namespace mcmc_cat {
 
 struct StartValues {
@@ -23,7 +25,7 @@ struct StartValues {
 
 // Loadings 0.7, error SDs 1, scores and intercepts 0, boundaries evenly
 // spaced on -1 .. 1, and the fixed initial proposal SDs.
-StartValues MakeStartValues(int32_t M, int32_t N, int32_t NBndry);
+StartValues MakeStartValues(const ChainData& data);
 
 // Boundary k of the evenly spaced start vector: -1 for k = 0 (also when
 // NBndry = 1), 1 for the last entry, evenly spaced in between.

@@ -41,15 +41,15 @@ std::vector<std::vector<double>> Table(int32_t NSimu, const std::vector<double>&
 
 }  // namespace
 
-void LiteralMcmcCat::Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry,
-                          const CatMatrix& vXCat, int32_t vNSimu, const mcmc_cat::StartValues& sv) {
+void LiteralMcmcCat::Init(int32_t ib, const mcmc_cat::ChainData& data, int32_t vNSimu,
+                          const mcmc_cat::StartValues& sv) {
     rn = std::make_unique<rnp2to191::RNP2to191>();
     for (int32_t b = 0; b < ib; ++b) rn->Jump2toj(100);
-    N = vN;
-    M = vM;
-    NBndry = vNBndry;
+    N = data.N;
+    M = data.M;
+    NBndry = data.NBndry;
     NSimu = vNSimu;
-    XCat = &vXCat;
+    XCat = &data.XCat;
     Lambda = Table(NSimu, sv.init_Lambda);
     C = Table(NSimu, sv.init_C);
     sgmE = Table(NSimu, sv.init_sgmE);
@@ -184,15 +184,15 @@ double ColumnMean(const std::vector<std::vector<double>>& t, int32_t n, int32_t 
 
 }  // namespace
 
-LiteralRunResult RunLiteralSampling(const CatMatrix& XCat, int32_t M, int32_t N, int32_t NBndry,
-                                    int32_t maxPasses, int32_t adaptIterations,
-                                    int32_t mainIterations) {
+LiteralRunResult RunLiteralSampling(const mcmc_cat::ChainData& data, int32_t maxPasses,
+                                    int32_t adaptIterations, int32_t mainIterations) {
+    const int32_t M = data.M, N = data.N, NBndry = data.NBndry;
     LiteralRunResult result;
-    mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(M, N, NBndry);
+    mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(data);
     const double na = static_cast<double>(adaptIterations);
     for (int32_t pass = 0; pass < maxPasses; ++pass) {
         LiteralMcmcCat ch;
-        ch.Init(0, M, N, NBndry, XCat, adaptIterations, sv);
+        ch.Init(0, data, adaptIterations, sv);
         ch.do_mcmc();
         result.passes = pass + 1;
         for (int32_t i = 0; i < N; ++i) {
@@ -222,7 +222,7 @@ LiteralRunResult RunLiteralSampling(const CatMatrix& XCat, int32_t M, int32_t N,
     if (!result.settled) return result;
 
     std::array<LiteralMcmcCat, 4> chains;
-    for (LiteralMcmcCat& ch : chains) ch.Init(0, M, N, NBndry, XCat, mainIterations, sv);
+    for (LiteralMcmcCat& ch : chains) ch.Init(0, data, mainIterations, sv);
     std::array<std::thread, 4> threads;
     for (int k = 0; k < 4; ++k) threads[k] = std::thread([&chains, k] { chains[k].do_mcmc(); });
     for (std::thread& t : threads) t.join();

@@ -11,11 +11,12 @@
 #include <vector>
 
 #include "random/rnp2to191.h"
+#include "sampler/chain_data.h"
 #include "sampler/start_values.h"
 
 namespace reference {
 
-using CatMatrix = std::vector<std::vector<int32_t>>;
+using mcmc_cat::CatMatrix;
 
 class LiteralMcmcCat {
 public:
@@ -28,8 +29,8 @@ public:
     std::vector<double> sd_Lambda, sd_C, sd_sgmE, sd_mu, sd_T;
     std::vector<int32_t> acpt_Lambda, acpt_C, acpt_T, acpt_mu, acpt_sgmE;
 
-    void Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry, const CatMatrix& vXCat,
-              int32_t vNSimu, const mcmc_cat::StartValues& sv);
+    void Init(int32_t ib, const mcmc_cat::ChainData& data, int32_t vNSimu,
+              const mcmc_cat::StartValues& sv);
 
     double LogP_TjCat(int32_t j, const double* vC, double Tj, const double* vmu,
                       const double* vLambda, const double* vsgmE) const;
@@ -51,8 +52,8 @@ struct LiteralRunResult {
     std::vector<double> meanMu, meanLambda, meanSgmE;  // pooled over the four chains
     std::vector<double> OmegaDraws;                    // 40000, unsorted
 };
-LiteralRunResult RunLiteralSampling(const CatMatrix& XCat, int32_t M, int32_t N, int32_t NBndry,
-                                    int32_t maxPasses = 100, int32_t adaptIterations = 2000,
+LiteralRunResult RunLiteralSampling(const mcmc_cat::ChainData& data, int32_t maxPasses = 100,
+                                    int32_t adaptIterations = 2000,
                                     int32_t mainIterations = 10000);
 
 }  // namespace reference

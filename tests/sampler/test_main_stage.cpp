@@ -33,16 +33,15 @@ constexpr int32_t kIterations = 300;
 
 TEST(MainStage, IdenticalChainsPooledInTheDesignedLayout) {
     const CatMatrix x = Data();
-    const mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(12, 3, 4);
+    const mcmc_cat::ChainData data{x, 12, 3, 4};
+    const mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(data);
     FakeUserInterface ui;
     const mcmc_cat::MainStageResult r =
-        mcmc_cat::RunMainStage(x, 12, 3, 4, sv, {0, 0, 0, 0}, ui, kIterations);
+        mcmc_cat::RunMainStage(data, sv, {0, 0, 0, 0}, ui, kIterations);
 
     // A single chain with the same inputs, run here for reference.
     mcmc_cat::MCMC_Cat one;
-    one.Init(0, 12, 3, 4, x, kIterations, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T,
-             sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE,
-             sv.init_sd_mu);
+    mcmc_cat::InitChain(one, 0, data, kIterations, sv);
     FakeUserInterface quiet;
     one.do_mcmc(quiet);
     const std::vector<double> trace(one.Rel.begin() + 1, one.Rel.end());
@@ -82,9 +81,10 @@ TEST(MainStage, IdenticalChainsPooledInTheDesignedLayout) {
 
 TEST(MainStage, JumpedChainsDiffer) {
     const CatMatrix x = Data();
+    const mcmc_cat::ChainData data{x, 12, 3, 4};
     FakeUserInterface ui;
     const mcmc_cat::MainStageResult r = mcmc_cat::RunMainStage(
-        x, 12, 3, 4, mcmc_cat::MakeStartValues(12, 3, 4), {0, 1, 2, 3}, ui, kIterations);
+        data, mcmc_cat::MakeStartValues(data), {0, 1, 2, 3}, ui, kIterations);
     for (int32_t k = 1; k < 4; ++k) EXPECT_NE(r.omegaTraces[0], r.omegaTraces[k]);
 }
 
@@ -102,10 +102,11 @@ private:
 
 TEST(MainStage, AWorkerErrorIsRethrownAfterAllJoins) {
     const CatMatrix x = Data();
+    const mcmc_cat::ChainData data{x, 12, 3, 4};
     FailingUserInterface ui;
     try {
-        mcmc_cat::RunMainStage(x, 12, 3, 4, mcmc_cat::MakeStartValues(12, 3, 4), {0, 0, 0, 0},
-                               ui, kIterations);
+        mcmc_cat::RunMainStage(data, mcmc_cat::MakeStartValues(data), {0, 0, 0, 0}, ui,
+                               kIterations);
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ("no window for you", e.what());
@@ -121,10 +122,11 @@ TEST(MainStage, AWorkerErrorIsRethrownAfterAllJoins) {
 
 TEST(MainStage, AStopRequestEndsEveryChainAndCancels) {
     const CatMatrix x = Data();
+    const mcmc_cat::ChainData data{x, 12, 3, 4};
     FakeUserInterface ui;
     ui.RequestStop();
-    EXPECT_THROW(mcmc_cat::RunMainStage(x, 12, 3, 4, mcmc_cat::MakeStartValues(12, 3, 4),
-                                        {0, 0, 0, 0}, ui, kIterations),
+    EXPECT_THROW(mcmc_cat::RunMainStage(data, mcmc_cat::MakeStartValues(data), {0, 0, 0, 0}, ui,
+                                        kIterations),
                  ordomega::RunCancelled);
     for (const auto& w : ui.Windows()) {
         EXPECT_EQ(1u, w.shown.size());

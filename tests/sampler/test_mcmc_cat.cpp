@@ -32,18 +32,17 @@ CatMatrix RandomCodes(int32_t M, int32_t N, int32_t K, int32_t jumps = 3) {
     return x;
 }
 
-void InitChain(MCMC_Cat& chain, const CatMatrix& x, int32_t NBndry, int32_t NSimu,
-               const StartValues& sv, int32_t ib = 0) {
+// The data of a chain over every row and column of x.
+mcmc_cat::ChainData DataOf(const CatMatrix& x, int32_t NBndry) {
     const int32_t M = static_cast<int32_t>(x.size());
     const int32_t N = M > 0 ? static_cast<int32_t>(x[0].size()) : 0;
-    chain.Init(ib, M, N, NBndry, x, NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T,
-               sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE,
-               sv.init_sd_mu);
+    return {x, M, N, NBndry};
 }
 
 // Start values with some spread, so that the likelihood terms differ.
-StartValues SpreadStart(int32_t M, int32_t N, int32_t NBndry) {
-    StartValues sv = mcmc_cat::MakeStartValues(M, N, NBndry);
+StartValues SpreadStart(const mcmc_cat::ChainData& data) {
+    const int32_t M = data.M, N = data.N;
+    StartValues sv = mcmc_cat::MakeStartValues(data);
     for (int32_t j = 0; j < M; ++j) sv.init_T[j] = -1.5 + 3.0 * j / (M > 1 ? M - 1 : 1);
     for (int32_t i = 0; i < N; ++i) {
         sv.init_mu[i] = 0.1 * i - 0.2;
@@ -60,7 +59,7 @@ TEST(Likelihood, WholeDataEqualsSumsOverItemsAndOverPersons) {
         SCOPED_TRACE("K = " + std::to_string(K));
         const int32_t M = 9, N = 4;
         const CatMatrix x = RandomCodes(M, N, K);
-        const StartValues sv = SpreadStart(M, N, K - 1);
+        const StartValues sv = SpreadStart(DataOf(x, K - 1));
         MCMC_Cat chain;
         chain.M = M;
         chain.N = N;
@@ -142,10 +141,10 @@ TEST(Init, ReportsTheFirstInvalidCodeInRowMajorOrder) {
         {{{1, 2, 3}, {4, 4, -1}}, "Category value error: value = -1   row-1/col-2"},
     };
     for (const Case& c : cases) {
-        const StartValues sv = mcmc_cat::MakeStartValues(2, 3, 3);
+        const StartValues sv = mcmc_cat::MakeStartValues(DataOf(c.codes, 3));
         MCMC_Cat chain;
         try {
-            InitChain(chain, c.codes, 3, 10, sv);
+            mcmc_cat::InitChain(chain, 0, DataOf(c.codes, 3), 10, sv);
             ADD_FAILURE() << "no error for " << c.message;
         } catch (const ordomega::RunError& e) {
             EXPECT_EQ(c.message, e.what());
@@ -161,9 +160,9 @@ TEST(Init, ReportsTheFirstInvalidCodeInRowMajorOrder) {
 TEST(Init, RowZeroOmegaAndCopiedStartValues) {
     for (auto [N, rel] : {std::pair{5, 0.7101449275362319}, std::pair{10, 0.8305084745762712}}) {
         const CatMatrix x = RandomCodes(3, N, 4);
-        StartValues sv = mcmc_cat::MakeStartValues(3, N, 3);
+        StartValues sv = mcmc_cat::MakeStartValues(DataOf(x, 3));
         MCMC_Cat chain;
-        InitChain(chain, x, 3, 7, sv);
+        mcmc_cat::InitChain(chain, 0, DataOf(x, 3), 7, sv);
         EXPECT_EQ(rel, chain.Rel[0]);
         // Changing the caller's arrays afterwards does not reach the chain.
         sv.init_Lambda.assign(N, 99.0);
@@ -181,7 +180,7 @@ TEST(Init, RowZeroOmegaAndCopiedStartValues) {
 TEST(Sweep, ZeroIterationsShowAndCloseTheWindowOnly) {
     const CatMatrix x = RandomCodes(4, 3, 4);
     MCMC_Cat chain;
-    InitChain(chain, x, 3, 0, mcmc_cat::MakeStartValues(4, 3, 3));
+    mcmc_cat::InitChain(chain, 0, DataOf(x, 3), 0, mcmc_cat::MakeStartValues(DataOf(x, 3)));
     chain.header_msg = "Main-0";
     FakeUserInterface ui;
     chain.do_mcmc(ui);
@@ -197,7 +196,7 @@ TEST(Sweep, ShowsProgressEveryHundredIterations) {
     for (int32_t NSimu : {2000, 10000}) {
         const CatMatrix x = RandomCodes(2, 1, 3);
         MCMC_Cat chain;
-        InitChain(chain, x, 2, NSimu, mcmc_cat::MakeStartValues(2, 1, 2));
+        mcmc_cat::InitChain(chain, 0, DataOf(x, 2), NSimu, mcmc_cat::MakeStartValues(DataOf(x, 2)));
         chain.header_msg = "Adapting-0   Prev_n_adap_para = -1\n";
         FakeUserInterface ui;
         chain.do_mcmc(ui);
@@ -215,11 +214,11 @@ TEST(Sweep, ShowsProgressEveryHundredIterations) {
 TEST(Sweep, StoredStatesKeepTheModelsRestrictions) {
     const int32_t M = 12, N = 3, K = 6, NSimu = 300;
     const CatMatrix x = RandomCodes(M, N, K);
-    StartValues sv = mcmc_cat::MakeStartValues(M, N, K - 1);
+    StartValues sv = mcmc_cat::MakeStartValues(DataOf(x, K - 1));
     sv.init_sd_C.assign(K - 1, 0.3);   // wide enough to break the order often
     sv.init_sd_sgmE.assign(N, 0.8);    // wide enough to propose negative SDs
     MCMC_Cat chain;
-    InitChain(chain, x, K - 1, NSimu, sv);
+    mcmc_cat::InitChain(chain, 0, DataOf(x, K - 1), NSimu, sv);
     FakeUserInterface ui;
     chain.do_mcmc(ui);
     for (int32_t r = 0; r <= NSimu; ++r) {
@@ -248,11 +247,12 @@ TEST(Sweep, StoredStatesKeepTheModelsRestrictions) {
 TEST(Sweep, EqualInputsGiveIdenticalChainsAndJumpsGiveOthers) {
     const int32_t M = 8, N = 3, K = 5, NSimu = 150;
     const CatMatrix x = RandomCodes(M, N, K);
-    const StartValues sv = mcmc_cat::MakeStartValues(M, N, K - 1);
+    const mcmc_cat::ChainData data = DataOf(x, K - 1);
+    const StartValues sv = mcmc_cat::MakeStartValues(data);
     MCMC_Cat a, b, c;
-    InitChain(a, x, K - 1, NSimu, sv);
-    InitChain(b, x, K - 1, NSimu, sv);
-    InitChain(c, x, K - 1, NSimu, sv, 1);
+    mcmc_cat::InitChain(a, 0, data, NSimu, sv);
+    mcmc_cat::InitChain(b, 0, data, NSimu, sv);
+    mcmc_cat::InitChain(c, 1, data, NSimu, sv);
     FakeUserInterface ui;
     a.do_mcmc(ui);
     b.do_mcmc(ui);
@@ -284,11 +284,11 @@ TEST(Sweep, ConsumesOneNormalAndOneUniformPerProposal) {
         SCOPED_TRACE("K = " + std::to_string(c.K));
         const int32_t M = 5, N = 2, NSimu = 40, NBndry = c.K - 1;
         const CatMatrix x = RandomCodes(M, N, c.K);
-        StartValues sv = mcmc_cat::MakeStartValues(M, N, NBndry);
+        StartValues sv = mcmc_cat::MakeStartValues(DataOf(x, NBndry));
         sv.init_sd_C.assign(NBndry, c.sdC);
         sv.init_sd_sgmE.assign(N, c.sdSgmE);
         MCMC_Cat chain;
-        InitChain(chain, x, NBndry, NSimu, sv);
+        mcmc_cat::InitChain(chain, 0, DataOf(x, NBndry), NSimu, sv);
         FakeUserInterface ui;
         chain.do_mcmc(ui);
 
@@ -316,7 +316,7 @@ TEST(Sweep, ConsumesOneNormalAndOneUniformPerProposal) {
 TEST(Sweep, StopRequestEndsTheLoopAtAProgressPoint) {
     const CatMatrix x = RandomCodes(4, 2, 3);
     MCMC_Cat chain;
-    InitChain(chain, x, 2, 2000, mcmc_cat::MakeStartValues(4, 2, 2));
+    mcmc_cat::InitChain(chain, 0, DataOf(x, 2), 2000, mcmc_cat::MakeStartValues(DataOf(x, 2)));
     FakeUserInterface ui;
     ui.RequestStopAfterMessages(3);
     chain.do_mcmc(ui);

@@ -33,16 +33,15 @@ TEST(MemoryNeed, ChainBytesIsWhatAChainTakesFromTheHeap) {
     } shapes[] = {{40, 4, 3, 10000}, {300, 10, 6, 2000}, {20000, 3, 2, 200}, {1, 1, 1, 0}};
     for (const Shape& s : shapes) {
         CatMatrix XCat(s.M, std::vector<int32_t>(s.N, 1));
-        StartValues sv = MakeStartValues(s.M, s.N, s.NBndry);
+        const ChainData data{XCat, s.M, s.N, s.NBndry};
+        const StartValues sv = MakeStartValues(data);
         malloc_trim(0);
         const std::int64_t before = HeapInUse();
         {
             MCMC_Cat chain;
-            chain.Init(0, s.M, s.N, s.NBndry, XCat, s.NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE,
-                       sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T,
-                       sv.init_sd_sgmE, sv.init_sd_mu);
+            InitChain(chain, 0, data, s.NSimu, sv);
             const std::int64_t taken = HeapInUse() - before;
-            const auto expected = static_cast<double>(ChainBytes(s.M, s.N, s.NBndry, s.NSimu));
+            const auto expected = static_cast<double>(ChainBytes(data, s.NSimu));
             EXPECT_NEAR(static_cast<double>(taken), expected, 0.03 * expected + 4096)
                 << "M " << s.M << ", N " << s.N << ", NBndry " << s.NBndry << ", NSimu " << s.NSimu;
         }
@@ -50,16 +49,19 @@ TEST(MemoryNeed, ChainBytesIsWhatAChainTakesFromTheHeap) {
 }
 
 TEST(MemoryNeed, ThePeakIsTheFourMainChainsAndTheirResults) {
-    const std::uint64_t chains = 4 * ChainBytes(1000, 10, 4, 10000);
-    const std::uint64_t peak = SamplingPeakBytes(1000, 10, 4);
-    const std::uint64_t sweeps = 4 * SweepBytes(1000, 10, 4);
+    const CatMatrix x(1000, std::vector<int32_t>(10, 1));
+    const ChainData data{x, 1000, 10, 4};
+    const std::uint64_t chains = 4 * ChainBytes(data, 10000);
+    const std::uint64_t peak = SamplingPeakBytes(data);
+    const std::uint64_t sweeps = 4 * SweepBytes(data);
     EXPECT_GT(peak, chains + sweeps);
     EXPECT_LT(peak, chains + sweeps + (2u << 20));
     // 8 bytes per item parameter, boundary and omega value per row, in four
     // chains; the person scores keep no history.
     EXPECT_GT(peak, 4ull * 10001 * 8 * (3 * 10 + 4 + 1));
     // It grows with M, not with M x 10000.
-    EXPECT_LT(SamplingPeakBytes(20000, 10, 4), 512ull << 20);
+    const CatMatrix many(20000, std::vector<int32_t>(10, 1));
+    EXPECT_LT(SamplingPeakBytes({many, 20000, 10, 4}), 512ull << 20);
 }
 
 }  // namespace

@@ -20,11 +20,12 @@ using mcmc_cat::CatMatrix;
 using ordomega::testing::FakeUserInterface;
 
 TEST(StartValues, EvenlySpacedBoundariesAndFixedScales) {
-    EXPECT_EQ(std::vector<double>({-1.0}), mcmc_cat::MakeStartValues(3, 2, 1).init_C);
-    EXPECT_EQ(std::vector<double>({-1.0, 1.0}), mcmc_cat::MakeStartValues(3, 2, 2).init_C);
+    const CatMatrix x(3, std::vector<int32_t>(2, 1));
+    EXPECT_EQ(std::vector<double>({-1.0}), mcmc_cat::MakeStartValues({x, 3, 2, 1}).init_C);
+    EXPECT_EQ(std::vector<double>({-1.0, 1.0}), mcmc_cat::MakeStartValues({x, 3, 2, 2}).init_C);
     EXPECT_EQ(std::vector<double>({-1.0, -0.5, 0.0, 0.5, 1.0}),
-              mcmc_cat::MakeStartValues(3, 2, 5).init_C);
-    const mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(3, 2, 4);
+              mcmc_cat::MakeStartValues({x, 3, 2, 5}).init_C);
+    const mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues({x, 3, 2, 4});
     EXPECT_EQ(std::vector<double>(2, 0.7), sv.init_Lambda);
     EXPECT_EQ(std::vector<double>(3, 0.0), sv.init_T);
     EXPECT_EQ(std::vector<double>(4, 0.01), sv.init_sd_C);
@@ -67,9 +68,10 @@ CatMatrix SettlingData() {
 TEST(Tuning, PassHeadingsCountThePassesAndThePreviousChanges) {
     EXPECT_EQ("Adapting-0   Prev_n_adap_para = -1\n", mcmc_cat::AdaptationHeading(0, -1));
     const CatMatrix x = SettlingData();
+    const mcmc_cat::ChainData data{x, 30, 3, 3};
     FakeUserInterface ui;
     const mcmc_cat::TuningResult r =
-        mcmc_cat::TuneProposalScales(x, 30, 3, 3, mcmc_cat::MakeStartValues(30, 3, 3), ui);
+        mcmc_cat::TuneProposalScales(data, mcmc_cat::MakeStartValues(data), ui);
     const auto windows = ui.Windows();
     ASSERT_GE(r.passes, 2);
     ASSERT_EQ(static_cast<size_t>(r.passes), windows.size());
@@ -101,9 +103,10 @@ TEST(Tuning, PassHeadingsCountThePassesAndThePreviousChanges) {
 // never end without the cap.
 TEST(Tuning, StopsAfterAHundredPassesWhenTheScalesNeverSettle) {
     const CatMatrix x = {{1, 4}, {2, 3}, {4, 1}};
+    const mcmc_cat::ChainData data{x, 3, 2, 3};
     FakeUserInterface ui;
     try {
-        mcmc_cat::TuneProposalScales(x, 3, 2, 3, mcmc_cat::MakeStartValues(3, 2, 3), ui);
+        mcmc_cat::TuneProposalScales(data, mcmc_cat::MakeStartValues(data), ui);
         FAIL() << "the tuning settled";
     } catch (const ordomega::RunError& e) {
         const std::string m = e.what();
@@ -119,11 +122,12 @@ TEST(Tuning, StopsAfterAHundredPassesWhenTheScalesNeverSettle) {
 
 TEST(Tuning, StopsAtOnceWhenAParameterIsNotFinite) {
     const CatMatrix x = SettlingData();
-    mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(30, 3, 3);
+    const mcmc_cat::ChainData data{x, 30, 3, 3};
+    mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(data);
     sv.init_Lambda[1] = std::numeric_limits<double>::quiet_NaN();
     FakeUserInterface ui;
     try {
-        mcmc_cat::TuneProposalScales(x, 30, 3, 3, sv, ui);
+        mcmc_cat::TuneProposalScales(data, sv, ui);
         FAIL() << "the tuning settled";
     } catch (const ordomega::RunError& e) {
         EXPECT_EQ(std::string(e.what()),
@@ -137,10 +141,11 @@ TEST(Tuning, StopsAtOnceWhenAParameterIsNotFinite) {
 
 TEST(Tuning, AStopRequestCancelsThePass) {
     const CatMatrix x = SettlingData();
+    const mcmc_cat::ChainData data{x, 30, 3, 3};
     FakeUserInterface ui;
     ui.RequestStopAfterMessages(25);  // in the second pass
     EXPECT_THROW(
-        mcmc_cat::TuneProposalScales(x, 30, 3, 3, mcmc_cat::MakeStartValues(30, 3, 3), ui),
+        mcmc_cat::TuneProposalScales(data, mcmc_cat::MakeStartValues(data), ui),
         ordomega::RunCancelled);
     EXPECT_EQ(2u, ui.Windows().size());
 }

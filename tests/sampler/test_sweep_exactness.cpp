@@ -64,8 +64,10 @@ CatMatrix MakeData(const Case& c, std::mt19937_64& gen) {
     return x;
 }
 
-StartValues MakeStart(const Case& c, std::mt19937_64& gen) {
-    StartValues sv = mcmc_cat::MakeStartValues(c.M, c.N, c.K - 1);
+mcmc_cat::ChainData DataOf(const Case& c, const CatMatrix& x) { return {x, c.M, c.N, c.K - 1}; }
+
+StartValues MakeStart(const Case& c, const CatMatrix& x, std::mt19937_64& gen) {
+    StartValues sv = mcmc_cat::MakeStartValues(DataOf(c, x));
     std::normal_distribution<double> nd(0.0, 1.0);
     for (double& t : sv.init_T) t = nd(gen);
     for (double& m : sv.init_mu) m = 0.3 * nd(gen);
@@ -89,8 +91,7 @@ void RunOptimised(const Case& c, const CatMatrix& x, const StartValues& sv, int3
     ordomega::testing::FakeUserInterface ui;
     chain.keep_T_history = true;
     chain.sweep_threads = threads;
-    chain.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T,
-               sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+    mcmc_cat::InitChain(chain, 0, DataOf(c, x), c.NSimu, sv);
     chain.do_mcmc(ui);
 }
 
@@ -100,10 +101,10 @@ TEST_P(SweepExactness, EveryDrawCounterAndOmegaMatchTheLiteralSweep) {
     const Case& c = GetParam();
     std::mt19937_64 gen(c.seed);
     const CatMatrix x = MakeData(c, gen);
-    const StartValues sv = MakeStart(c, gen);
+    const StartValues sv = MakeStart(c, x, gen);
 
     reference::LiteralMcmcCat lit;
-    lit.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv);
+    lit.Init(0, DataOf(c, x), c.NSimu, sv);
     lit.do_mcmc();
 
     for (int32_t threads : {1, 3}) {
@@ -134,16 +135,15 @@ TEST_P(SweepExactness, RunningScoreSumEqualsTheSumOfTheRows) {
     const Case& c = GetParam();
     std::mt19937_64 gen(c.seed);
     const CatMatrix x = MakeData(c, gen);
-    const StartValues sv = MakeStart(c, gen);
+    const StartValues sv = MakeStart(c, x, gen);
     reference::LiteralMcmcCat lit;
-    lit.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv);
+    lit.Init(0, DataOf(c, x), c.NSimu, sv);
     lit.do_mcmc();
 
     mcmc_cat::MCMC_Cat opt;
     ordomega::testing::FakeUserInterface ui;
     opt.sweep_threads = 2;
-    opt.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T, sv.init_mu,
-             sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+    mcmc_cat::InitChain(opt, 0, DataOf(c, x), c.NSimu, sv);
     opt.do_mcmc(ui);
     ASSERT_EQ(opt.T.size(), 2u);
     for (int32_t j = 0; j < c.M; ++j) {
@@ -162,7 +162,7 @@ TEST(SweepExactness, AStopLeavesTheStateOfTheIterationsDone) {
     const Case c{"stop", 5, 30, 4, 0, 300, false, 31};
     std::mt19937_64 gen(c.seed);
     const CatMatrix x = MakeData(c, gen);
-    const StartValues sv = MakeStart(c, gen);
+    const StartValues sv = MakeStart(c, x, gen);
     for (long messages : {1L, 3L}) {
         const int32_t done = static_cast<int32_t>(100 * (messages - 1));
         SCOPED_TRACE("stop after " + std::to_string(done) + " iterations");
@@ -171,13 +171,12 @@ TEST(SweepExactness, AStopLeavesTheStateOfTheIterationsDone) {
         mcmc_cat::MCMC_Cat opt;
         opt.keep_T_history = true;
         opt.sweep_threads = 2;
-        opt.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv.init_Lambda, sv.init_C, sv.init_sgmE, sv.init_T,
-                 sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T, sv.init_sd_sgmE, sv.init_sd_mu);
+        mcmc_cat::InitChain(opt, 0, DataOf(c, x), c.NSimu, sv);
         opt.do_mcmc(ui);
         EXPECT_TRUE(opt.stopped);
 
         reference::LiteralMcmcCat lit;
-        lit.Init(0, c.M, c.N, c.K - 1, x, done, sv);
+        lit.Init(0, DataOf(c, x), done, sv);
         lit.do_mcmc();
         for (int32_t r = 0; r <= done; ++r)
             for (int32_t j = 0; j < c.M; ++j) ASSERT_TRUE(SameBits(opt.T[r][j], lit.T[r][j])) << r << "/" << j;
@@ -208,15 +207,15 @@ TEST(MainStageExactness, IdenticalChainsComputedOnceMatchFourLiteralChains) {
     const Case c{"main", 5, 45, 4, 0, 300, false, 21};
     std::mt19937_64 gen(c.seed);
     const CatMatrix x = MakeData(c, gen);
-    const StartValues sv = MakeStart(c, gen);
+    const StartValues sv = MakeStart(c, x, gen);
 
     ordomega::testing::FakeUserInterface ui;
     const mcmc_cat::MainStageResult got =
-        mcmc_cat::RunMainStage(x, c.M, c.N, c.K - 1, sv, {0, 0, 0, 0}, ui, c.NSimu);
+        mcmc_cat::RunMainStage(DataOf(c, x), sv, {0, 0, 0, 0}, ui, c.NSimu);
 
     std::array<reference::LiteralMcmcCat, 4> lit;
     for (auto& ch : lit) {
-        ch.Init(0, c.M, c.N, c.K - 1, x, c.NSimu, sv);
+        ch.Init(0, DataOf(c, x), c.NSimu, sv);
         ch.do_mcmc();
     }
     for (int32_t i = 0; i < c.N; ++i) {
