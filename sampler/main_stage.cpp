@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,11 +18,37 @@ namespace {
 
 // How far chain 0 has come, for the threads that show the progress of the
 // chains that copy its draws.
-struct ProgressRelay {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int32_t reached = -1;  // last iteration at which chain 0 showed progress
-    bool done = false;     // chain 0's do_mcmc has returned (or thrown)
+class ProgressRelay {
+public:
+    // Chain 0 shows its progress at iteration `it`.
+    void Reached(int32_t it) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reached_ = it;
+        changed_.notify_all();
+    }
+    // Chain 0's do_mcmc has returned or thrown.
+    void Done() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        done_ = true;
+        changed_.notify_all();
+    }
+    // Waits until chain 0 has come to iteration `it`; false when it ended
+    // (stopped or failed) before that.
+    bool WaitFor(int32_t it) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return reached_ >= it || done_; });
+        return reached_ >= it;
+    }
+    void WaitUntilDone() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return done_; });
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int32_t reached_ = -1;  // last iteration at which chain 0 showed progress
+    bool done_ = false;
 };
 
 // The body of thread k > 0 when all chains are identical: it shows chain k's
@@ -35,11 +62,7 @@ void MirrorChain(MCMC_Cat& leader, MCMC_Cat& chain, ProgressRelay& relay, ordome
         std::string tail = "/";
         tail += std::to_string(chain.NSimu);
         for (int32_t it = 0; it < chain.NSimu; it += 100) {
-            {
-                std::unique_lock<std::mutex> lock(relay.mutex);
-                relay.changed.wait(lock, [&] { return relay.reached >= it || relay.done; });
-                if (relay.reached < it) break;  // chain 0 stopped or failed earlier
-            }
+            if (!relay.WaitFor(it)) break;  // chain 0 stopped or failed earlier
             std::string text = "isimu(Cat) = ";
             text += std::to_string(it);
             text += tail;
@@ -47,8 +70,7 @@ void MirrorChain(MCMC_Cat& leader, MCMC_Cat& chain, ProgressRelay& relay, ordome
             ui.ProcessEvents();
             if (ui.StopRequested()) break;
         }
-        std::unique_lock<std::mutex> lock(relay.mutex);
-        relay.changed.wait(lock, [&] { return relay.done; });
+        relay.WaitUntilDone();
     }
     chain.T = leader.T;
     chain.T_sum = leader.T_sum;
@@ -105,58 +127,25 @@ bool AllIdentical(const std::array<int32_t, kMainChains>& jumps) {
     return true;
 }
 
-// Starts one thread per chain in order and joins them in order. A chain's
-// exception is caught on its own thread and handed back here.
-//
-// Identical chains (the designed run) are computed once: thread 0 runs
-// chain 0 with every processor's help, and threads 1 .. 3 show their own
-// chains' progress while it works and then copy its results, which are the
-// results their own sweeps would have given, bit for bit. Independent chains
-// each run their own sweep and share the processors.
-void RunChainsInParallel(std::array<MCMC_Cat, kMainChains>& chains, bool identical,
-                         ordomega::UserInterface& ui) {
-    const int32_t processors = ordomega::AvailableProcessors();
-    ProgressRelay relay;
-    if (identical) {
-        chains[0].sweep_threads = SweepThreadsFor(chains[0].M, chains[0].N, processors);
-        chains[0].on_progress = [&relay](int32_t it) {
-            std::lock_guard<std::mutex> lock(relay.mutex);
-            relay.reached = it;
-            relay.changed.notify_all();
-        };
-    } else {
-        for (MCMC_Cat& chain : chains)
-            chain.sweep_threads = SweepThreadsFor(chain.M, chain.N, std::max(1, processors / kMainChains));
-    }
-    auto leaderDone = [&relay] {
-        std::lock_guard<std::mutex> lock(relay.mutex);
-        relay.done = true;
-        relay.changed.notify_all();
-    };
+// Runs body(k) for chains k = 0 .. 3, each on a thread of its own, started
+// in order and joined in order. An exception of a body is caught on its own
+// thread and rethrown here after all joins, the lowest chain's first. When a
+// thread cannot be started, the threads already running are still joined,
+// and the run ends with a RunError.
+void RunOnChainThreads(const std::function<void(int32_t)>& body) {
     std::array<std::exception_ptr, kMainChains> errors{};
     std::array<std::thread, kMainChains> threads;
     std::exception_ptr startError;
     for (int32_t k = 0; k < kMainChains; ++k) {
         try {
-            threads[k] = std::thread([&chains, &errors, &ui, &relay, &leaderDone, identical, k] {
+            threads[k] = std::thread([&body, &errors, k] {
                 try {
-                    if (identical && k > 0) {
-                        MirrorChain(chains[0], chains[k], relay, ui);
-                    } else if (identical) {
-                        LeaderInterface leaderUi(ui);
-                        chains[k].do_mcmc(leaderUi);
-                        leaderDone();
-                        leaderUi.RethrowWindowError();
-                    } else {
-                        chains[k].do_mcmc(ui);
-                    }
+                    body(k);
                 } catch (...) {
                     errors[k] = std::current_exception();
                 }
-                if (k == 0) leaderDone();
             });
         } catch (...) {
-            // The threads already running are still joined below.
             startError = std::current_exception();
             break;
         }
@@ -174,8 +163,40 @@ void RunChainsInParallel(std::array<MCMC_Cat, kMainChains>& chains, bool identic
     }
     for (const std::exception_ptr& e : errors)
         if (e) std::rethrow_exception(e);
-    for (const MCMC_Cat& chain : chains)
-        if (chain.stopped) throw ordomega::RunCancelled();
+}
+
+// Identical chains (the designed run) are computed once: thread 0 runs
+// chain 0 with every processor's help, and threads 1 .. 3 show their own
+// chains' progress while it works and then copy its results, which are the
+// results their own sweeps would have given, bit for bit.
+void RunIdenticalChains(std::array<MCMC_Cat, kMainChains>& chains, ordomega::UserInterface& ui) {
+    ProgressRelay relay;
+    MCMC_Cat& leader = chains[0];
+    leader.sweep_threads = SweepThreadsFor(leader.M, leader.N, ordomega::AvailableProcessors());
+    leader.on_progress = [&relay](int32_t it) { relay.Reached(it); };
+    RunOnChainThreads([&](int32_t k) {
+        if (k > 0) {
+            MirrorChain(leader, chains[k], relay, ui);
+            return;
+        }
+        try {
+            LeaderInterface leaderUi(ui);
+            leader.do_mcmc(leaderUi);
+            relay.Done();
+            leaderUi.RethrowWindowError();
+        } catch (...) {
+            relay.Done();  // the mirrors stop waiting for it
+            throw;
+        }
+    });
+}
+
+// Independent chains (jumped generators) each run their own sweep and share
+// the processors.
+void RunIndependentChains(std::array<MCMC_Cat, kMainChains>& chains, ordomega::UserInterface& ui) {
+    const int32_t share = std::max(1, ordomega::AvailableProcessors() / kMainChains);
+    for (MCMC_Cat& chain : chains) chain.sweep_threads = SweepThreadsFor(chain.M, chain.N, share);
+    RunOnChainThreads([&](int32_t k) { chains[k].do_mcmc(ui); });
 }
 
 }  // namespace
@@ -188,7 +209,12 @@ MainStageResult RunMainStage(const ChainData& data, const StartValues& sv,
         chains[k].header_msg = "Main-" + std::to_string(k);
         InitChain(chains[k], jumps[k], data, iterations, sv);
     }
-    RunChainsInParallel(chains, AllIdentical(jumps), ui);
+    if (AllIdentical(jumps))
+        RunIdenticalChains(chains, ui);
+    else
+        RunIndependentChains(chains, ui);
+    for (const MCMC_Cat& chain : chains)
+        if (chain.stopped) throw ordomega::RunCancelled();
 
     MainStageResult result;
     const int32_t N = data.N;
