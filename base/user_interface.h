@@ -3,10 +3,20 @@
 // the command-line program each implement these; tests replace them by fakes.
 // All texts are UTF-8.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ordomega {
+
+// The numbers behind a progress text, for a front end that shows more than
+// the text (the terminal estimates the time left from them), so that no
+// front end has to read them back out of the text. Numbers a later stage
+// wants to pass on go here too.
+struct ProgressNumbers {
+    int64_t done = 0;   // steps done so far
+    int64_t total = 0;  // steps in all
+};
 
 // One small progress window, owned by the code that opened it. Destroying it
 // closes and releases the window. A window is used by one thread only, but
@@ -19,6 +29,12 @@ public:
     // Shows the prefix followed by s, brings the window up to date at once and
     // processes the calling thread's pending window events.
     virtual void ShowMessage(const std::string& s) = 0;
+    // Shows s as ShowMessage does, for work that has come `numbers` far. A
+    // window that shows only the text need not override it.
+    virtual void ShowProgress(const std::string& s, const ProgressNumbers& numbers) {
+        (void)numbers;
+        ShowMessage(s);
+    }
 };
 
 // What a run needs from its front end. OpenProgress, ProcessEvents and

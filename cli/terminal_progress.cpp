@@ -1,7 +1,6 @@
 #include "cli/terminal_progress.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -13,21 +12,6 @@ namespace {
 
 // Redraws at most this often, however fast the texts come.
 constexpr auto kRedrawInterval = std::chrono::milliseconds(100);
-
-// The "done/total" at the end of a progress text, if there is one.
-bool ParseCount(const std::string& text, long& done, long& total) {
-    std::size_t end = text.size();
-    std::size_t p = end;
-    while (p > 0 && std::isdigit(static_cast<unsigned char>(text[p - 1]))) --p;
-    if (p == end || p == 0 || text[p - 1] != '/') return false;
-    const std::size_t slash = p - 1;
-    std::size_t q = slash;
-    while (q > 0 && std::isdigit(static_cast<unsigned char>(text[q - 1]))) --q;
-    if (q == slash || slash - q > 12 || end - p > 12) return false;
-    done = std::stol(text.substr(q, slash - q));
-    total = std::stol(text.substr(p));
-    return total > 0;
-}
 
 std::string Duration(double seconds) {
     const long s = std::lround(seconds);
@@ -43,7 +27,10 @@ public:
     TerminalProgressWindow(TerminalProgress& board, std::size_t slot) : board_(board), slot_(slot) {}
     ~TerminalProgressWindow() override { board_.Close(slot_); }
     void SetMsg(const std::string& str) override { prefix_ = str + ": "; }
-    void ShowMessage(const std::string& s) override { board_.Update(slot_, prefix_ + s); }
+    void ShowMessage(const std::string& s) override { board_.Update(slot_, prefix_ + s, std::nullopt); }
+    void ShowProgress(const std::string& s, const ProgressNumbers& numbers) override {
+        board_.Update(slot_, prefix_ + s, numbers);
+    }
 
 private:
     TerminalProgress& board_;
@@ -62,33 +49,32 @@ std::unique_ptr<ProgressWindow> TerminalProgress::OpenWindow() {
     return std::make_unique<TerminalProgressWindow>(*this, slots_.size() - 1);
 }
 
-std::string TerminalProgress::LineFor(const std::string& text, double secondsSinceFirst, long firstDone) {
+std::string TerminalProgress::LineFor(const std::string& text, const std::optional<ProgressNumbers>& numbers,
+                                      double secondsSinceFirst, int64_t firstDone) {
     std::string line = text;
     std::replace(line.begin(), line.end(), '\n', ' ');
-    long done = 0, total = 0;
-    if (ParseCount(text, done, total) && done > firstDone && secondsSinceFirst > 0.5) {
-        const double perStep = secondsSinceFirst / static_cast<double>(done - firstDone);
-        const double left = perStep * static_cast<double>(std::max(0L, total - done));
+    if (numbers && numbers->total > 0 && numbers->done > firstDone && secondsSinceFirst > 0.5) {
+        const double perStep = secondsSinceFirst / static_cast<double>(numbers->done - firstDone);
+        const double left = perStep * static_cast<double>(std::max<int64_t>(0, numbers->total - numbers->done));
         line += "   about " + Duration(left) + " left";
     }
     return line;
 }
 
-void TerminalProgress::Update(std::size_t slot, const std::string& text) {
+void TerminalProgress::Update(std::size_t slot, const std::string& text, const std::optional<ProgressNumbers>& numbers) {
     std::lock_guard lock(mutex_);
     Slot& s = slots_[slot];
     const auto now = clock_();
     if (!s.started) {
         s.started = true;
         s.firstTime = now;
-        long total = 0;
-        if (!ParseCount(text, s.firstDone, total)) s.firstDone = 0;
+        s.firstDone = numbers && numbers->total > 0 ? numbers->done : 0;
         live_.push_back(slot);
-        s.text = LineFor(text, 0.0, 0);
+        s.text = LineFor(text, numbers, 0.0, 0);
         Draw(true);
         return;
     }
-    s.text = LineFor(text, std::chrono::duration<double>(now - s.firstTime).count(), s.firstDone);
+    s.text = LineFor(text, numbers, std::chrono::duration<double>(now - s.firstTime).count(), s.firstDone);
     Draw(false);
 }
 

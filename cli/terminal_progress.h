@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,11 @@ public:
     std::unique_ptr<ProgressWindow> OpenWindow();
 
     // The line shown for a window: the text with its line feeds as blanks,
-    // and for a text ending in "done/total" the time left, estimated from the
-    // pace since the window's first text. Exposed for tests.
-    static std::string LineFor(const std::string& text, double secondsSinceFirst, long firstDone);
+    // and for a text shown with its numbers the time left, estimated from the
+    // pace since the window's first text (which had come `firstDone` far).
+    // Exposed for tests.
+    static std::string LineFor(const std::string& text, const std::optional<ProgressNumbers>& numbers,
+                               double secondsSinceFirst, int64_t firstDone);
 
 private:
     friend class TerminalProgressWindow;
@@ -44,10 +47,10 @@ private:
         std::string text;
         bool started = false;
         std::chrono::steady_clock::time_point firstTime{};
-        long firstDone = 0;
+        int64_t firstDone = 0;
         bool closed = false;
     };
-    void Update(std::size_t slot, const std::string& text);
+    void Update(std::size_t slot, const std::string& text, const std::optional<ProgressNumbers>& numbers);
     void Close(std::size_t slot);
     // Redraws the live lines; caller holds the mutex.
     void Draw(bool force);

@@ -122,20 +122,24 @@ void CalcDistri::do_calc(ordomega::UserInterface& ui, int32_t n_threads) {
         n_threads = ordomega::AvailableProcessors();  // within the affinity mask, as taskset sets it
     }
     auto window = ui.OpenProgress();
-    auto show = [&](const std::string& text) {
-        window->ShowMessage(text);
+    auto poll = [&] {
         if (ui.StopRequested()) {
             window.reset();
             throw ordomega::RunCancelled();
         }
     };
-    show(msg + "I'm calculating...");
+    window->ShowMessage(msg + "I'm calculating...");
+    poll();
     // The progress texts fall on the grid indices that are multiples of 1000;
     // the points between two of them are computed together, after the text.
     const std::string total = to_decimal(n2 - n1);
     int64_t k = n1;
     while (k <= n2) {
-        if (k % 1000 == 0) show(msg + ": " + to_decimal(static_cast<int32_t>(k)) + "/" + total);
+        if (k % 1000 == 0) {
+            window->ShowProgress(msg + ": " + to_decimal(static_cast<int32_t>(k)) + "/" + total,
+                                 ordomega::ProgressNumbers{k - n1, static_cast<int64_t>(n2) - n1});
+            poll();
+        }
         const int64_t next_mark = (k / 1000 + 1) * 1000;
         const int64_t last = std::min<int64_t>(n2, next_mark - 1);
         calc_range(static_cast<int32_t>(k), static_cast<int32_t>(last), n_threads);

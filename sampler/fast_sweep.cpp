@@ -13,6 +13,7 @@
 #include "numerics/cmmn.h"
 #include "numerics/cum_normal_batch.h"
 #include "sampler/answer_terms.h"
+#include "sampler/chain_progress.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/worker_pool.h"
 
@@ -114,22 +115,14 @@ public:
     }
 
     void Run(ordomega::UserInterface& ui) {
-        std::unique_ptr<ordomega::ProgressWindow> window = ui.OpenProgress();
-        window->SetMsg(ch_.header_msg);
-        std::string tail = "/";
-        tail += std::to_string(ch_.NSimu);
+        ChainProgress progress(ch_, ui);
         EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], L_[i], S_[i]}; }, term_);
         beforeDrawAhead_ = *ch_.rn;
         if (ch_.NSimu > 0) Draw(draws_[0]);
         for (int32_t it = 0; it < ch_.NSimu; ++it) {
-            if (it % 100 == 0) {
+            if (it % kProgressInterval == 0) {
                 if (ch_.on_progress) ch_.on_progress(it);
-                std::string text = "isimu(Cat) = ";
-                text += std::to_string(it);
-                text += tail;
-                window->ShowMessage(text);
-                ui.ProcessEvents();
-                if (ui.StopRequested()) {
+                if (progress.Show(it)) {
                     // This iteration's numbers were drawn ahead; the stream
                     // is left where the literal sweep would leave it.
                     *ch_.rn = beforeDrawAhead_;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/run_error.h"
+#include "sampler/chain_progress.h"
 #include "sampler/fast_sweep.h"
 #include "sampler/worker_pool.h"
 
@@ -57,18 +58,10 @@ private:
 // state as its own.
 void MirrorChain(MCMC_Cat& leader, MCMC_Cat& chain, ProgressRelay& relay, ordomega::UserInterface& ui) {
     {
-        std::unique_ptr<ordomega::ProgressWindow> window = ui.OpenProgress();
-        window->SetMsg(chain.header_msg);
-        std::string tail = "/";
-        tail += std::to_string(chain.NSimu);
-        for (int32_t it = 0; it < chain.NSimu; it += 100) {
+        ChainProgress progress(chain, ui);
+        for (int32_t it = 0; it < chain.NSimu; it += kProgressInterval) {
             if (!relay.WaitFor(it)) break;  // chain 0 stopped or failed earlier
-            std::string text = "isimu(Cat) = ";
-            text += std::to_string(it);
-            text += tail;
-            window->ShowMessage(text);
-            ui.ProcessEvents();
-            if (ui.StopRequested()) break;
+            if (progress.Show(it)) break;
         }
         relay.WaitUntilDone();
     }

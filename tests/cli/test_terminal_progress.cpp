@@ -51,14 +51,26 @@ private:
     std::size_t row_ = 0;
 };
 
+// A progress text with its numbers, as the sampler and the density show it.
+void ShowCount(ProgressWindow& window, int64_t done, int64_t total) {
+    window.ShowProgress("isimu(Cat) = " + std::to_string(done) + "/" + std::to_string(total), {done, total});
+}
+
 TEST(TerminalProgress, EstimatesTheTimeLeftFromThePaceSoFar) {
-    EXPECT_EQ(TerminalProgress::LineFor("Main-0: isimu(Cat) = 100/10000", 0.0, 0), "Main-0: isimu(Cat) = 100/10000");
-    EXPECT_EQ(TerminalProgress::LineFor("Main-0: isimu(Cat) = 1100/10000", 10.0, 100),
+    EXPECT_EQ(TerminalProgress::LineFor("Main-0: isimu(Cat) = 100/10000", ProgressNumbers{100, 10000}, 0.0, 0),
+              "Main-0: isimu(Cat) = 100/10000");
+    EXPECT_EQ(TerminalProgress::LineFor("Main-0: isimu(Cat) = 1100/10000", ProgressNumbers{1100, 10000}, 10.0, 100),
               "Main-0: isimu(Cat) = 1100/10000   about 1 min 29 s left");
-    EXPECT_EQ(TerminalProgress::LineFor("Adapting-1   Prev_n_adap_para = 0\n: isimu(Cat) = 1000/2000", 2.0, 0),
+    EXPECT_EQ(TerminalProgress::LineFor("Adapting-1   Prev_n_adap_para = 0\n: isimu(Cat) = 1000/2000",
+                                        ProgressNumbers{1000, 2000}, 2.0, 0),
               "Adapting-1   Prev_n_adap_para = 0 : isimu(Cat) = 1000/2000   about 2 s left");
-    EXPECT_EQ(TerminalProgress::LineFor("The Final stage: I am calculating...", 5.0, 0),
+    EXPECT_EQ(TerminalProgress::LineFor("The Final stage: I am calculating...", std::nullopt, 5.0, 0),
               "The Final stage: I am calculating...");
+    // The estimate comes from the numbers passed, never from the text.
+    EXPECT_EQ(TerminalProgress::LineFor("Main-0: isimu(Cat) = 1100/10000", std::nullopt, 10.0, 100),
+              "Main-0: isimu(Cat) = 1100/10000");
+    EXPECT_EQ(TerminalProgress::LineFor("CalcDistri: : 1000", ProgressNumbers{1000, 2000}, 4.0, 0),
+              "CalcDistri: : 1000   about 4 s left");
 }
 
 TEST(TerminalProgress, OneLinePerOpenWindowAndFinishedLinesStay) {
@@ -68,18 +80,18 @@ TEST(TerminalProgress, OneLinePerOpenWindowAndFinishedLinesStay) {
     {
         auto pass = board.OpenWindow();
         pass->SetMsg("Adapting-1   Prev_n_adap_para = 0\n");
-        pass->ShowMessage("isimu(Cat) = 100/2000");
+        ShowCount(*pass, 100, 2000);
         now += 1s;
-        pass->ShowMessage("isimu(Cat) = 2000/2000");
+        ShowCount(*pass, 2000, 2000);
     }
     std::vector<std::unique_ptr<ProgressWindow>> chains;
     for (int k = 0; k < 4; ++k) {
         chains.push_back(board.OpenWindow());
         chains.back()->SetMsg("Main-" + std::to_string(k));
-        chains.back()->ShowMessage("isimu(Cat) = 100/10000");
+        ShowCount(*chains.back(), 100, 10000);
     }
     now += 2s;
-    chains[2]->ShowMessage("isimu(Cat) = 300/10000");
+    ShowCount(*chains[2], 300, 10000);
     EXPECT_EQ(screen.Lines(), (std::vector<std::string>{"Adapting-1   Prev_n_adap_para = 0 : isimu(Cat) = 2000/2000   done",
                                                          "Main-0: isimu(Cat) = 100/10000", "Main-1: isimu(Cat) = 100/10000",
                                                          "Main-2: isimu(Cat) = 300/10000   about 1 min 37 s left",
@@ -97,7 +109,7 @@ TEST(TerminalProgress, AWindowClosedAfterAStopIsMarkedStopped) {
                            [&] { return stop; });
     auto window = board.OpenWindow();
     window->SetMsg("Main-0");
-    window->ShowMessage("isimu(Cat) = 300/10000");
+    ShowCount(*window, 300, 10000);
     stop = true;
     window.reset();
     EXPECT_EQ(screen.Lines(), std::vector<std::string>{"Main-0: isimu(Cat) = 300/10000   stopped"});
@@ -111,7 +123,7 @@ TEST(TerminalProgress, FourThreadsAtOnce) {
         threads.emplace_back([&board, k] {
             auto window = board.OpenWindow();
             window->SetMsg("Main-" + std::to_string(k));
-            for (int i = 100; i <= 10000; i += 100) window->ShowMessage("isimu(Cat) = " + std::to_string(i) + "/10000");
+            for (int i = 100; i <= 10000; i += 100) ShowCount(*window, i, 10000);
         });
     }
     for (auto& t : threads) t.join();

@@ -23,6 +23,7 @@ class RecordingUi : public ordomega::UserInterface {
 public:
     struct Log {
         std::vector<std::string> texts;
+        std::vector<std::pair<int64_t, int64_t>> numbers;  // done, total of each counted text
         int opened = 0;
         int open_now = 0;
     };
@@ -32,6 +33,10 @@ public:
         ~Window() override { --log_.open_now; }
         void SetMsg(const std::string& str) override { prefix_ = str + ": "; }
         void ShowMessage(const std::string& s) override { log_.texts.push_back(prefix_ + s); }
+        void ShowProgress(const std::string& s, const ordomega::ProgressNumbers& n) override {
+            log_.numbers.emplace_back(n.done, n.total);
+            ShowMessage(s);
+        }
 
     private:
         Log& log_;
@@ -101,15 +106,19 @@ TEST(CalcDistri, ProgressTextsAndUnwrittenEntries) {
     struct Case {
         int32_t n, n1, n2;
         std::vector<std::string> texts;
+        std::vector<std::pair<int64_t, int64_t>> numbers;
     };
     const std::vector<Case> cases = {
         {2000, 0, 2000,
          {"CalcDistri: I'm calculating...", "CalcDistri: : 0/2000", "CalcDistri: : 1000/2000",
-          "CalcDistri: : 2000/2000"}},
-        // Marks count on the grid index itself, not from n1.
+          "CalcDistri: : 2000/2000"},
+         {{0, 2000}, {1000, 2000}, {2000, 2000}}},
+        // Marks fall on the grid index itself, not from n1; the numbers
+        // passed with them count the points done.
         {3000, 500, 2500,
-         {"CalcDistri: I'm calculating...", "CalcDistri: : 1000/2000", "CalcDistri: : 2000/2000"}},
-        {10, 3, 3, {"CalcDistri: I'm calculating..."}},
+         {"CalcDistri: I'm calculating...", "CalcDistri: : 1000/2000", "CalcDistri: : 2000/2000"},
+         {{500, 2000}, {1500, 2000}}},
+        {10, 3, 3, {"CalcDistri: I'm calculating..."}, {}},
     };
     const auto s = NormalSamples(20, 9);
     for (const auto& cs : cases) {
@@ -119,6 +128,7 @@ TEST(CalcDistri, ProgressTextsAndUnwrittenEntries) {
         RecordingUi ui;
         c.do_calc(ui, 3);
         EXPECT_EQ(ui.log.texts, cs.texts) << cs.n1;
+        EXPECT_EQ(ui.log.numbers, cs.numbers) << cs.n1;
         EXPECT_EQ(ui.log.opened, 1);
         EXPECT_EQ(ui.log.open_now, 0);
         for (int32_t k = 0; k <= cs.n; ++k) {

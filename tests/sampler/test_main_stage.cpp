@@ -68,6 +68,11 @@ TEST(MainStage, IdenticalChainsPooledInTheDesignedLayout) {
     std::set<std::thread::id> threads;
     for (const auto& w : windows) {
         ASSERT_EQ(static_cast<size_t>(kIterations / 100), w.shown.size());
+        for (size_t t = 0; t < w.shown.size(); ++t) {
+            ASSERT_TRUE(w.numbers[t].has_value());
+            EXPECT_EQ(static_cast<int64_t>(100 * t), w.numbers[t]->done);
+            EXPECT_EQ(kIterations, w.numbers[t]->total);
+        }
         headings.insert(w.shown[0]);
         threads.insert(w.thread);
         EXPECT_TRUE(w.closed);

@@ -200,13 +200,20 @@ TEST(Sweep, ShowsProgressEveryHundredIterations) {
         chain.header_msg = "Adapting-0   Prev_n_adap_para = -1\n";
         FakeUserInterface ui;
         chain.do_mcmc(ui);
-        const auto shown = ui.Windows().at(0).shown;
+        const auto window = ui.Windows().at(0);
+        const auto& shown = window.shown;
         ASSERT_EQ(static_cast<size_t>(NSimu / 100), shown.size());
         const std::string tail = "/" + std::to_string(NSimu);
         EXPECT_EQ("Adapting-0   Prev_n_adap_para = -1\n: isimu(Cat) = 0" + tail, shown.front());
         EXPECT_EQ("Adapting-0   Prev_n_adap_para = -1\n: isimu(Cat) = " +
                       std::to_string(NSimu - 100) + tail,
                   shown.back());
+        // Each text comes with its numbers, so that no front end parses them.
+        for (size_t t = 0; t < shown.size(); ++t) {
+            ASSERT_TRUE(window.numbers[t].has_value()) << t;
+            EXPECT_EQ(static_cast<int64_t>(100 * t), window.numbers[t]->done);
+            EXPECT_EQ(NSimu, window.numbers[t]->total);
+        }
         EXPECT_EQ(static_cast<long>(NSimu / 100), ui.ProcessEventsCalls());
     }
 }

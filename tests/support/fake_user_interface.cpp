@@ -7,7 +7,10 @@ public:
     FakeProgressWindow(FakeUserInterface& ui, std::size_t index) : ui_(ui), index_(index) {}
     ~FakeProgressWindow() override { ui_.Closed(index_); }
     void SetMsg(const std::string& str) override { prefix_ = str + ": "; }
-    void ShowMessage(const std::string& s) override { ui_.Shown(index_, prefix_ + s); }
+    void ShowMessage(const std::string& s) override { ui_.Shown(index_, prefix_ + s, std::nullopt); }
+    void ShowProgress(const std::string& s, const ProgressNumbers& numbers) override {
+        ui_.Shown(index_, prefix_ + s, numbers);
+    }
 
 private:
     FakeUserInterface& ui_;
@@ -17,13 +20,15 @@ private:
 
 std::unique_ptr<ProgressWindow> FakeUserInterface::OpenProgress() {
     std::lock_guard lock(mutex_);
-    windows_.push_back(ProgressRecord{std::this_thread::get_id(), {}, false});
+    windows_.push_back(ProgressRecord{std::this_thread::get_id(), {}, {}, false});
     return std::make_unique<FakeProgressWindow>(*this, windows_.size() - 1);
 }
 
-void FakeUserInterface::Shown(std::size_t window, const std::string& text) {
+void FakeUserInterface::Shown(std::size_t window, const std::string& text,
+                              const std::optional<ProgressNumbers>& numbers) {
     std::lock_guard lock(mutex_);
     windows_[window].shown.push_back(text);
+    windows_[window].numbers.push_back(numbers);
     ++messages_;
     if (stopAfter_ >= 0 && messages_ >= stopAfter_) stop_ = true;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,6 +18,8 @@ namespace ordomega::testing {
 struct ProgressRecord {
     std::thread::id thread;          // the thread that opened the window
     std::vector<std::string> shown;  // each text shown: prefix ": " message
+    // For each text, the numbers it was shown with (ShowProgress), if any.
+    std::vector<std::optional<ProgressNumbers>> numbers;
     bool closed = false;
 };
 
@@ -49,7 +52,7 @@ public:
 
 private:
     friend class FakeProgressWindow;
-    void Shown(std::size_t window, const std::string& text);
+    void Shown(std::size_t window, const std::string& text, const std::optional<ProgressNumbers>& numbers);
     void Closed(std::size_t window);
     void Box(const std::string& text, bool warning);
 
