@@ -8,7 +8,7 @@
 
 namespace ordomega {
 
-void CheckAnalysable(const CategoryData& data) {
+void CheckAnalysable(const CategoryData& data, bool itemDropped) {
     if (data.nCat < 2) {
         throw RunError("The data cannot be analysed: the number of categories is " +
                        std::to_string(data.nCat) + ", but at least 3 are needed.");
@@ -52,7 +52,7 @@ void CheckAnalysable(const CategoryData& data) {
 
     // The chains keep every draw in memory; a run that cannot have that much
     // is refused now rather than failing or being killed during the chains.
-    CheckMemoryAvailable(mcmc_cat::SamplingPeakBytes({data.XCat, data.M, data.N, data.NBndry}),
+    CheckMemoryAvailable(mcmc_cat::SamplingPeakBytes({data.XCat, data.M, data.N, data.NBndry}, itemDropped),
                     "the sampler's draw tables for " + std::to_string(data.M) + " persons, " +
                         std::to_string(data.N) + " items and " + std::to_string(data.nCat) + " categories");
 }

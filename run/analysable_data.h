@@ -17,7 +17,8 @@ inline constexpr int kMinMiddleAnswers = 4;
 // analysed: fewer than 3 categories (with 2 there is no middle category and
 // omega is not identified), no selected variable, no data row, or a selected
 // item with fewer than kMinMiddleAnswers middle answers (naming every such
-// item).
-void CheckAnalysable(const CategoryData& data);
+// item). The memory check counts the summaries of omega with each item left
+// out when itemDropped (AnalysisOptions::itemDropped) asks for them.
+void CheckAnalysable(const CategoryData& data, bool itemDropped = false);
 
 }  // namespace ordomega

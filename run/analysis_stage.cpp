@@ -34,7 +34,8 @@ FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInt
     // Tuning on this thread, then the four main chains on their threads.
     const mcmc_cat::ChainData chainData{data.XCat, data.M, data.N, data.NBndry};
     r.tuning = mcmc_cat::TuneProposalScales(chainData, mcmc_cat::MakeStartValues(chainData), ui);
-    r.main = mcmc_cat::RunMainStage(chainData, r.tuning.tuned, options.mainChainJumps, ui);
+    r.main = mcmc_cat::RunMainStage(chainData, r.tuning.tuned, options.mainChainJumps, ui,
+                                    mcmc_cat::kMainIterations, options.itemDropped);
     CheckFiniteResults(r.main);
     report.WriteItemTable(data.selNames, r.main.meanMu, r.main.meanLambda, r.main.meanSgmE);
 

@@ -40,6 +40,9 @@ struct AnalysisOptions {
     std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{0, 0, 0, 0};
     // How the data file is read; the defaults read the designed format.
     DataReadOptions input;
+    // Also summarise omega with each item left out (MainStageResult's
+    // itemDropped); the report does not show it.
+    bool itemDropped = false;
 };
 
 // The stages' results and the final-stage progress window, still open: the

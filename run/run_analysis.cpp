@@ -29,7 +29,7 @@ AnalysisResult RunAnalysis(DataFile& dataFile, const std::string& reportPath, Us
         return {RunOutcome::InvalidData, {}};
     }
     report.WriteDataEcho(*data);
-    CheckAnalysable(*data);
+    CheckAnalysable(*data, options.itemDropped);
 
     FinishedStages stages = RunAnalysisStage(*data, report, ui, options);
     data.reset();

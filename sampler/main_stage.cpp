@@ -11,6 +11,7 @@
 #include "base/run_error.h"
 #include "sampler/chain_progress.h"
 #include "sampler/fast_sweep.h"
+#include "sampler/item_dropped_omega.h"
 #include "sampler/worker_pool.h"
 
 namespace mcmc_cat {
@@ -196,13 +197,14 @@ void RunIndependentChains(std::array<MCMC_Cat, kMainChains>& chains, ordomega::U
 
 MainStageResult RunMainStage(const ChainData& data, const StartValues& sv,
                              const std::array<int32_t, kMainChains>& jumps,
-                             ordomega::UserInterface& ui, int32_t iterations) {
+                             ordomega::UserInterface& ui, int32_t iterations, bool itemDropped) {
     std::array<MCMC_Cat, kMainChains> chains;
     for (int32_t k = 0; k < kMainChains; ++k) {
         chains[k].header_msg = "Main-" + std::to_string(k);
         InitChain(chains[k], jumps[k], data, iterations, sv);
     }
-    if (AllIdentical(jumps))
+    const bool identical = AllIdentical(jumps);
+    if (identical)
         RunIdenticalChains(chains, ui);
     else
         RunIndependentChains(chains, ui);
@@ -237,6 +239,7 @@ MainStageResult RunMainStage(const ChainData& data, const StartValues& sv,
         for (int32_t i = 0; i < iterations; ++i)
             result.OmegaDraws[static_cast<size_t>(k) * iterations + i] = chain.Rel[i + 1];
     }
+    if (itemDropped) result.itemDropped = SummariseItemsDropped(chains, identical, result.OmegaDraws);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/user_interface.h"
+#include "numerics/item_dropped_summary.h"
 #include "sampler/acceptance_rates.h"
 #include "sampler/chain_data.h"
 #include "sampler/mcmc_cat.h"
@@ -29,14 +30,21 @@ struct MainStageResult {
     // The 40000 pooled omega draws, unsorted: entry k * 10000 + i is omega
     // of draw i + 1 of chain k.
     std::vector<double> OmegaDraws;
+    // Omega with item i left out, summarised over the same pooled draws
+    // (entry i for item i), when RunMainStage was asked for it and there are
+    // at least three items; empty otherwise.
+    std::vector<ItemDroppedSummary> itemDropped;
 };
 
 // Runs the main chains; chain k's generator is jumped ahead jumps[k] times by
 // 2^100 steps (all 0 in the designed run, so the four chains are identical).
 // Errors of a worker thread are carried over and rethrown after all joins;
 // a stop request ends with ordomega::RunCancelled after all joins.
+// itemDropped also fills MainStageResult::itemDropped from the chains'
+// draws before they are released.
 MainStageResult RunMainStage(const ChainData& data, const StartValues& tuned,
                              const std::array<int32_t, kMainChains>& jumps,
-                             ordomega::UserInterface& ui, int32_t iterations = kMainIterations);
+                             ordomega::UserInterface& ui, int32_t iterations = kMainIterations,
+                             bool itemDropped = false);
 
 }  // namespace mcmc_cat

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/heap_block.h"
+#include "sampler/item_dropped_omega.h"
 #include "sampler/main_stage.h"
 
 namespace mcmc_cat {
@@ -48,13 +49,15 @@ std::uint64_t SweepBytes(const ChainData& data) {
     return bytes;
 }
 
-std::uint64_t SamplingPeakBytes(const ChainData& data) {
+std::uint64_t SamplingPeakBytes(const ChainData& data, bool itemDropped) {
     const std::int64_t draws = static_cast<std::int64_t>(kMainChains) * kMainIterations;
     std::uint64_t bytes = kMainChains * ChainBytes(data, kMainIterations);
     bytes += kMainChains * SweepBytes(data);  // independent chains sweep side by side
     bytes += kMainChains * Doubles(kMainIterations) + Doubles(draws);  // traces, pooled draws
     bytes += 2 * Doubles(draws);                                       // sorted copy, density copy
     bytes += 3 * Doubles(data.N);                                      // pooled means
+    if (itemDropped && data.N >= kMinItemsForItemDropped)              // while the chains exist
+        bytes += Doubles(draws) + HeapBlockBytes(static_cast<std::uint64_t>(data.N) * sizeof(ItemDroppedSummary));
     return bytes;
 }
 

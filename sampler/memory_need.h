@@ -20,7 +20,9 @@ std::uint64_t ChainBytes(const ChainData& data, std::int64_t NSimu);
 std::uint64_t SweepBytes(const ChainData& data);
 
 // The most the sampling holds at one time: the four main chains together
-// with their pooled results and the copies the summaries make.
-std::uint64_t SamplingPeakBytes(const ChainData& data);
+// with their pooled results and the copies the summaries make; itemDropped
+// adds the pooled buffer and the summaries of omega with each item left out
+// (RunMainStage's itemDropped).
+std::uint64_t SamplingPeakBytes(const ChainData& data, bool itemDropped);
 
 }  // namespace mcmc_cat

@@ -52,16 +52,22 @@ TEST(MemoryNeed, ThePeakIsTheFourMainChainsAndTheirResults) {
     const CatMatrix x(1000, std::vector<int32_t>(10, 1));
     const ChainData data{x, 1000, 10, 4};
     const std::uint64_t chains = 4 * ChainBytes(data, 10000);
-    const std::uint64_t peak = SamplingPeakBytes(data);
+    const std::uint64_t peak = SamplingPeakBytes(data, false);
     const std::uint64_t sweeps = 4 * SweepBytes(data);
     EXPECT_GT(peak, chains + sweeps);
     EXPECT_LT(peak, chains + sweeps + (2u << 20));
     // 8 bytes per item parameter, boundary and omega value per row, in four
     // chains; the person scores keep no history.
     EXPECT_GT(peak, 4ull * 10001 * 8 * (3 * 10 + 4 + 1));
+    // Omega with each item left out adds one pooled buffer while the chains
+    // exist, and only with at least three items.
+    EXPECT_GE(SamplingPeakBytes(data, true), peak + 40000 * 8);
+    EXPECT_LT(SamplingPeakBytes(data, true), peak + 40000 * 8 + 4096);
+    const CatMatrix two(1000, std::vector<int32_t>(2, 1));
+    EXPECT_EQ(SamplingPeakBytes({two, 1000, 2, 4}, true), SamplingPeakBytes({two, 1000, 2, 4}, false));
     // It grows with M, not with M x 10000.
     const CatMatrix many(20000, std::vector<int32_t>(10, 1));
-    EXPECT_LT(SamplingPeakBytes({many, 20000, 10, 4}), 512ull << 20);
+    EXPECT_LT(SamplingPeakBytes({many, 20000, 10, 4}, false), 512ull << 20);
 }
 
 }  // namespace
