@@ -1,12 +1,41 @@
 #include "cli/cli_options.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 
 namespace ordomega::cli {
 
 namespace {
+
+// "0.75,0.85": numbers in (0, 1) separated by commas, blanks around them
+// allowed; an empty list, an empty entry, a number outside (0, 1) or one
+// given twice is refused.
+std::vector<double> ParseCutoffs(const std::string& list) {
+    std::vector<double> cutoffs;
+    std::size_t pos = 0;
+    for (;;) {
+        const std::size_t comma = std::min(list.find(',', pos), list.size());
+        std::size_t b = pos, e = comma;
+        while (b < e && (list[b] == ' ' || list[b] == '\t')) ++b;
+        while (e > b && (list[e - 1] == ' ' || list[e - 1] == '\t')) --e;
+        const std::string entry = list.substr(b, e - b);
+        if (entry.empty()) throw UsageError("--cutoffs has an empty entry in \"" + list + "\"");
+        double v = 0.0;
+        const auto r = std::from_chars(entry.data(), entry.data() + entry.size(), v);
+        if (r.ec != std::errc() || r.ptr != entry.data() + entry.size() || !std::isfinite(v))
+            throw UsageError("--cutoffs: \"" + entry + "\" is not a number");
+        if (!(v > 0.0 && v < 1.0))
+            throw UsageError("--cutoffs: " + entry + " is not between 0 and 1 (both excluded)");
+        for (double c : cutoffs)
+            if (c == v) throw UsageError("--cutoffs: " + entry + " is given twice");
+        cutoffs.push_back(v);
+        if (comma == list.size()) return cutoffs;
+        pos = comma + 1;
+    }
+}
 
 struct OptionSpec {
     const char* name;       // "--name"
@@ -48,6 +77,11 @@ const std::vector<OptionSpec>& Options() {
          "also draw the posterior density and the trace of omega\n"
          "                        as an SVG picture to FILE",
          [](CliOptions& o, const std::string& v) { o.plotPath = v; }},
+        {"--cutoffs", "LIST",
+         "show the probability that omega exceeds each of these\n"
+         "                        values, numbers between 0 and 1 separated by commas\n"
+         "                        (default 0.70,0.80,0.90)",
+         [](CliOptions& o, const std::string& v) { o.cutoffs = ParseCutoffs(v); }},
     };
     return options;
 }
@@ -80,6 +114,8 @@ void CheckOutputNames(const CliOptions& o) {
 
 CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     CliOptions options;
+    // The command line shows omega with each item left out after every run.
+    options.analysis.itemDropped = true;
     std::vector<std::string> files;
     std::vector<const OptionSpec*> given;
     bool optionsEnded = false;
@@ -136,8 +172,9 @@ std::string HelpText() {
         "Estimates the reliability coefficient omega of a test answered in ordered\n"
         "categories and writes the report (Shift_JIS text) to REPORT_FILE. An existing\n"
         "REPORT_FILE is replaced only when the report is complete. After a complete\n"
-        "run, convergence diagnostics of omega go to standard error; --json and --plot\n"
-        "files are written only then.\n"
+        "run, convergence diagnostics of omega, omega with each item left out and the\n"
+        "probability that omega exceeds each cutoff go to standard error; --json and\n"
+        "--plot files are written only then.\n"
         "\n"
         "Options:\n";
     for (const auto& spec : Options()) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "extras/cutoff_probabilities.h"
 #include "run/analysis_stage.h"
 
 namespace ordomega::cli {
@@ -21,6 +22,9 @@ struct CliOptions {
     bool independentChains = false;
     std::string jsonPath;  // --json: machine-readable summary; empty: none
     std::string plotPath;  // --plot: SVG picture of the posterior; empty: none
+    // --cutoffs: the values whose posterior probability of being exceeded by
+    // omega is shown, each in (0, 1), in the order given.
+    std::vector<double> cutoffs = DefaultCutoffs();
 };
 
 // A command line that cannot be used; the message says why.

@@ -12,6 +12,8 @@
 #include "cli/console_user_interface.h"
 #include "cli/output_targets.h"
 #include "base/failure_message.h"
+#include "extras/cutoff_probabilities.h"
+#include "extras/further_analyses_text.h"
 #include "extras/json_summary.h"
 #include "extras/posterior_plot.h"
 #include "io/report_file.h"
@@ -87,6 +89,11 @@ void FinishRun(const ordomega::cli::CliOptions& options, const std::string& data
     const RunDiagnostics diagnostics = DiagnoseRun(result, options.independentChains);
     std::fflush(stdout);
     std::fputs(DiagnosticsText(diagnostics).c_str(), stderr);
+    std::fputs(ItemDroppedText(result).c_str(), stderr);
+    std::fputs(CutoffProbabilitiesText(CutoffProbabilities(result.main.OmegaDraws, options.cutoffs),
+                                       result.main.OmegaDraws.size())
+                   .c_str(),
+               stderr);
     try {
         if (outputs.json) {
             SummaryContext context;
@@ -96,6 +103,7 @@ void FinishRun(const ordomega::cli::CliOptions& options, const std::string& data
             context.jsonPath = options.jsonPath;
             context.plotPath = options.plotPath;
             context.independentChains = options.independentChains;
+            context.cutoffs = options.cutoffs;
             outputs.json->Append(JsonSummary(context, result, diagnostics));
             outputs.json->Commit();
         }

@@ -51,6 +51,28 @@ Json Omega(const AnalysisStageResult& r) {
             {"density", std::move(density)}};
 }
 
+// null when there are too few items to leave one out.
+Json ItemDropped(const AnalysisStageResult& r) {
+    if (r.main.itemDropped.empty()) return Json();
+    Json items = Json::array();
+    for (std::size_t i = 0; i < r.main.itemDropped.size(); ++i) {
+        const auto& d = r.main.itemDropped[i];
+        items.push_back({{"index", i},
+                         {"name", i < r.selNames.size() ? r.selNames[i] : std::string()},
+                         {"mean", d.mean},
+                         {"hpd_95", Interval(d.hpd_lower, d.hpd_upper)},
+                         {"probability_rises", d.rise_probability}});
+    }
+    return items;
+}
+
+Json ProbabilityAbove(const AnalysisStageResult& r, const std::vector<double>& cutoffs) {
+    Json out = Json::array();
+    for (const CutoffProbability& p : CutoffProbabilities(r.main.OmegaDraws, cutoffs))
+        out.push_back({{"cutoff", p.cutoff}, {"probability", p.probability}});
+    return out;
+}
+
 Json Diagnostics(const RunDiagnostics& d) {
     Json rates = Json::object();
     for (const auto& g : d.acceptance) {
@@ -81,13 +103,17 @@ std::string JsonSummary(const SummaryContext& ctx, const AnalysisStageResult& r,
          {{"independent_chains", ctx.independentChains},
           {"main_chain_jumps", r.mainChainJumps},
           {"json", PathOrNull(ctx.jsonPath)},
-          {"plot", PathOrNull(ctx.plotPath)}}},
+          {"plot", PathOrNull(ctx.plotPath)},
+          {"html", PathOrNull(ctx.htmlPath)},
+          {"cutoffs", ctx.cutoffs}}},
         {"M", r.M},
         {"N", r.N},
         {"K", r.nCat},
         {"selected_items", r.selNames},
         {"items", Items(r)},
         {"omega", Omega(r)},
+        {"if_item_dropped", ItemDropped(r)},
+        {"probability_above", ProbabilityAbove(r, ctx.cutoffs)},
         {"diagnostics", Diagnostics(d)},
     };
     if (r.missing.Declared()) summary["missing"] = Missing(r.missing);

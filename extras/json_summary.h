@@ -5,9 +5,11 @@
 // doubles behind the report's rounded figures.
 
 #include <string>
+#include <vector>
 
-#include "run/analysis_stage.h"
+#include "extras/cutoff_probabilities.h"
 #include "extras/run_diagnostics.h"
+#include "run/analysis_stage.h"
 
 namespace ordomega {
 
@@ -20,7 +22,9 @@ struct SummaryContext {
     std::string reportPath;
     std::string jsonPath;    // empty when not asked for
     std::string plotPath;    // empty when not asked for
+    std::string htmlPath;    // empty when not asked for
     bool independentChains = false;
+    std::vector<double> cutoffs = DefaultCutoffs();  // for probability_above
 };
 
 // The summary as a JSON document (UTF-8, ends with a line feed).

@@ -92,13 +92,43 @@ TEST(CliDiagnostics, DefaultRunKeepsTheDesignedReportAndAddsTheSummaries) {
     EXPECT_NE(r.err.find("effective sample size"), std::string::npos);
     EXPECT_NE(r.err.find("identical"), std::string::npos);
     EXPECT_EQ(r.err.find("R-hat"), std::string::npos);
+
+    // After the diagnostics: omega without each item, then the default
+    // cutoffs, with the JSON's figures.
+    const std::size_t diagnostics = r.err.find("Convergence diagnostics");
+    const std::size_t dropped = r.err.find("Omega if an item is dropped (40000 pooled draws");
+    const std::size_t cutoffs = r.err.find("Probability that omega > cutoff");
+    ASSERT_NE(dropped, std::string::npos) << r.err;
+    ASSERT_NE(cutoffs, std::string::npos) << r.err;
+    EXPECT_LT(diagnostics, dropped);
+    EXPECT_LT(dropped, cutoffs);
+    const auto& items = v["if_item_dropped"];
+    ASSERT_EQ(items.Items().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const auto& d = items[i];
+        EXPECT_EQ(d["name"].String(), v["selected_items"][i].String());
+        EXPECT_LE(d["hpd_95"]["lower"].Number(), d["mean"].Number());
+        EXPECT_LE(d["mean"].Number(), d["hpd_95"]["upper"].Number());
+        const std::string row = "  " + std::to_string(i) + " " + d["name"].String() + "   ";
+        EXPECT_NE(r.err.find(row, dropped), std::string::npos) << row;
+    }
+    const auto& above = v["probability_above"];
+    ASSERT_EQ(above.Items().size(), 3u);
+    const double cut[] = {0.7, 0.8, 0.9};
+    for (std::size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(above[k]["cutoff"].Number(), cut[k]);
+        if (k > 0) {
+            EXPECT_LE(above[k]["probability"].Number(), above[k - 1]["probability"].Number());
+        }
+    }
+    EXPECT_NE(r.err.find("  P(omega > 0.7) = ", cutoffs), std::string::npos);
 }
 
 TEST(CliDiagnostics, IndependentChainsChangeTheNumbersNotTheFormat) {
     TempDir dir;
     const std::string data = TestDataPath("golden_k3.txt");
     const std::string report = dir.File("report.txt"), json = dir.File("s.json"), plot = dir.File("p.svg");
-    const auto r = RunCli({"--independent-chains", "--json", json, "--plot", plot, data, report});
+    const auto r = RunCli({"--independent-chains", "--cutoffs", "0.95, 0.05", "--json", json, "--plot", plot, data, report});
     ASSERT_EQ(r.status, 0) << r.err;
 
     const std::string golden = ReadFileBytes(TestDataPath("golden_k3_report.txt"));
@@ -118,6 +148,28 @@ TEST(CliDiagnostics, IndependentChainsChangeTheNumbersNotTheFormat) {
     EXPECT_EQ(CountElementsWithIdPrefix(testxml::ParseWellFormed(ReadFileBytes(plot)), "trace-"), 4);
     EXPECT_NE(r.err.find("R-hat"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("bulk effective sample size"), std::string::npos);
+
+    // The cutoffs given, in their order.
+    const std::size_t high = r.err.find("  P(omega > 0.95) = "), low = r.err.find("  P(omega > 0.05) = 1.0000\n");
+    ASSERT_NE(high, std::string::npos) << r.err;
+    EXPECT_EQ(low, r.err.find('\n', high) + 1) << r.err;
+    ASSERT_EQ(v["probability_above"].Items().size(), 2u);
+    EXPECT_EQ(v["probability_above"][1]["cutoff"].Number(), 0.05);
+    EXPECT_EQ(v["probability_above"][1]["probability"].Number(), 1.0);
+    EXPECT_EQ(v["if_item_dropped"].Items().size(), 4u);
+}
+
+TEST(CliDiagnostics, CutoffsMustBeDistinctNumbersBetweenZeroAndOne) {
+    TempDir dir;
+    const std::string report = dir.File("report.txt");
+    for (const char* list : {"0", "1", "1.5", "-0.2", "0.5,,0.6", "0.5,", "abc", "0.5x", "nan", "inf", "0.5,0.50",
+                             "1e-400", "+0.5"}) {
+        const auto r = RunCli({"--cutoffs", list, TestDataPath("golden_k3.txt"), report});
+        EXPECT_EQ(r.status, 2) << list;
+        EXPECT_NE(r.err.find("ordomega-cli: --cutoffs"), std::string::npos) << list << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+    EXPECT_TRUE(dir.Entries().empty());
 }
 
 TEST(CliDiagnostics, OutputNamesThatWouldOverwriteSomethingAreRefusedBeforeTheRun) {

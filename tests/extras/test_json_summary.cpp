@@ -39,6 +39,7 @@ AnalysisStageResult SmallResult() {
     r.summary.grid_end = 0.95;
     r.density = {0.0, 1.5, NAN};
     r.mode = {1, 0.775};
+    r.main.OmegaDraws = {0.65, 0.75, 0.8, 0.85};
     return r;
 }
 
@@ -97,6 +98,12 @@ TEST(JsonSummary, EveryFigureRoundTrips) {
     EXPECT_EQ(o["density"]["mode_index"].Number(), 1.0);
     EXPECT_EQ(o["density"]["values"][1].Number(), 1.5);
     EXPECT_TRUE(o["density"]["values"][2].IsNull());  // NaN has no JSON number
+    EXPECT_TRUE(v["if_item_dropped"].IsNull());  // two items: none can be left out
+    ASSERT_EQ(v["probability_above"].Items().size(), 3u);
+    EXPECT_EQ(v["probability_above"][0]["cutoff"].Number(), 0.7);
+    EXPECT_EQ(v["probability_above"][0]["probability"].Number(), 0.75);
+    EXPECT_EQ(v["probability_above"][2]["probability"].Number(), 0.0);
+    EXPECT_EQ(v["options"]["cutoffs"][1].Number(), 0.8);
 
     const auto& g = v["diagnostics"];
     EXPECT_EQ(g["tuning_passes"].Number(), 2.0);
@@ -108,6 +115,33 @@ TEST(JsonSummary, EveryFigureRoundTrips) {
     EXPECT_EQ(g["chains"]["rhat"].Number(), 1.0021);
     EXPECT_TRUE(g["chains"]["tail_ess"].IsNull());
     EXPECT_EQ(g["warnings"][0].String(), "a warning");
+}
+
+TEST(JsonSummary, OmegaWithEachItemLeftOutAndTheCutoffsGiven) {
+    AnalysisStageResult r = SmallResult();
+    r.N = 3;
+    r.selNames.push_back("<c>");
+    r.main.itemDropped = {{0.75, 0.65, 0.85, 0.01}, {0.8, 0.7, 0.9, 0.25}, {0.8300000000000001, 0.75, 0.91, 0.6}};
+    SummaryContext ctx;
+    ctx.cutoffs = {0.8, 0.6499999999999999};
+    ctx.htmlPath = "page.html";
+    const auto v = testjson::Parse(JsonSummary(ctx, r, RunDiagnostics{}));
+    const auto& items = v["if_item_dropped"];
+    ASSERT_EQ(items.Items().size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(items[i]["index"].Number(), static_cast<double>(i));
+        EXPECT_EQ(items[i]["name"].String(), r.selNames[i]);
+        EXPECT_EQ(items[i]["mean"].Number(), r.main.itemDropped[i].mean);
+        EXPECT_EQ(items[i]["hpd_95"]["lower"].Number(), r.main.itemDropped[i].hpd_lower);
+        EXPECT_EQ(items[i]["hpd_95"]["upper"].Number(), r.main.itemDropped[i].hpd_upper);
+        EXPECT_EQ(items[i]["probability_rises"].Number(), r.main.itemDropped[i].rise_probability);
+    }
+    ASSERT_EQ(v["probability_above"].Items().size(), 2u);
+    EXPECT_EQ(v["probability_above"][0]["cutoff"].Number(), 0.8);
+    EXPECT_EQ(v["probability_above"][0]["probability"].Number(), 0.25);
+    EXPECT_EQ(v["probability_above"][1]["cutoff"].Number(), 0.6499999999999999);
+    EXPECT_EQ(v["probability_above"][1]["probability"].Number(), 1.0);
+    EXPECT_EQ(v["options"]["html"].String(), "page.html");
 }
 
 TEST(JsonSummary, DefaultRunHasNoMultiChainFigures) {
@@ -140,7 +174,11 @@ TEST(JsonSummary, MembersKeepTheirDocumentedOrder) {
     };
     using Names = std::vector<std::string>;
     EXPECT_EQ(keys(v), (Names{"format", "program", "data_file", "report_file", "options", "M", "N", "K",
-                              "selected_items", "items", "omega", "diagnostics"}));
+                              "selected_items", "items", "omega", "if_item_dropped", "probability_above",
+                              "diagnostics"}));
+    EXPECT_EQ(keys(v["options"]),
+              (Names{"independent_chains", "main_chain_jumps", "json", "plot", "html", "cutoffs"}));
+    EXPECT_EQ(keys(v["probability_above"][0]), (Names{"cutoff", "probability"}));
     EXPECT_EQ(keys(v["items"][0]), (Names{"index", "name", "mu", "Lambda", "SgmE"}));
     EXPECT_EQ(keys(v["omega"]), (Names{"draws", "hpd_95", "equal_tail_95", "mean", "mode", "q1", "median", "q3",
                                        "density"}));
