@@ -111,6 +111,16 @@ public:
 
     double normalMS(double m, double s) { return normal() * s + m; }
 
+    // Equal when both deliver the same numbers from here on: the same newest
+    // three values of both components, stride and constants. The scratch
+    // entries x1[3] and x2[3] are not part of the state.
+    friend bool operator==(const RNP2to191& a, const RNP2to191& b) {
+        for (int i = 0; i < 3; ++i)
+            if (a.x1[i] != b.x1[i] || a.x2[i] != b.x2[i]) return false;
+        return a.stride == b.stride && a.m1 == b.m1 && a.m2 == b.m2 && a.norm == b.norm &&
+               a.uni_max == b.uni_max;
+    }
+
     void normalPair(double& n1, double& n2) {
         double u1, u2;
         const double f = PolarFactor(u1, u2);

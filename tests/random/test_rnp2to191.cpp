@@ -23,13 +23,6 @@ std::string Sig15(double x) {
     return std::string(buf, r.ptr);
 }
 
-bool SameState(const RNP2to191& a, const RNP2to191& b) {
-    for (int i = 0; i < 3; ++i) {
-        if (a.x1[i] != b.x1[i] || a.x2[i] != b.x2[i]) return false;
-    }
-    return true;
-}
-
 void SetState(RNP2to191& g, int64_t a0, int64_t a1, int64_t a2, int64_t b0, int64_t b1, int64_t b2) {
     g.x1[0] = a0; g.x1[1] = a1; g.x1[2] = a2;
     g.x2[0] = b0; g.x2[1] = b1; g.x2[2] = b2;
@@ -156,6 +149,32 @@ TEST(RNP2to191, StreamEqualsFloatingPointFormulation) {
     }
 }
 
+// The exactness checks compare generator states with ==: it must see a
+// change in any of the six values, the stride or a constant, and nothing
+// else (the scratch entries are overwritten before they are read).
+TEST(RNP2to191, EqualityComparesTheWholeStateButNotTheScratch) {
+    const RNP2to191 fresh;
+    EXPECT_TRUE(fresh == RNP2to191());
+    for (int i = 0; i < 3; ++i) {
+        RNP2to191 a, b;
+        a.x1[i] += 1;
+        b.x2[i] += 1;
+        EXPECT_FALSE(a == fresh) << "x1[" << i << "]";
+        EXPECT_FALSE(b == fresh) << "x2[" << i << "]";
+    }
+    RNP2to191 strided, scaled, scratch;
+    strided.stride = 2;
+    scaled.norm *= 2.0;
+    scratch.x1[3] = 7;
+    scratch.x2[3] = 8;
+    EXPECT_FALSE(strided == fresh);
+    EXPECT_FALSE(scaled == fresh);
+    EXPECT_TRUE(scratch == fresh);
+    RNP2to191 drawn;
+    drawn.uni();
+    EXPECT_TRUE(drawn != fresh);
+}
+
 TEST(RNP2to191, JumpAfterConstruction) {
     RNP2to191 g;
     g.Jump2toj(100);
@@ -175,7 +194,7 @@ TEST(RNP2to191, JumpEqualsStepping) {
             }
             jumped.Jump2toj(j);
             for (int i = 0; i < (1 << j); ++i) stepped.next();
-            EXPECT_TRUE(SameState(jumped, stepped)) << "j = " << j << ", warmup " << warmup;
+            EXPECT_TRUE(jumped == stepped) << "j = " << j << ", warmup " << warmup;
             EXPECT_EQ(jumped.uni(), stepped.uni());
         }
     }
@@ -184,14 +203,14 @@ TEST(RNP2to191, JumpEqualsStepping) {
     twice.Jump2toj(40);
     twice.Jump2toj(40);
     once.Jump2toj(41);
-    EXPECT_TRUE(SameState(twice, once));
+    EXPECT_TRUE(twice == once);
 }
 
 TEST(RNP2to191, JumpBelowOneChangesNothing) {
     for (int32_t j : {0, -1, -100, INT32_MIN}) {
         RNP2to191 g, fresh;
         g.Jump2toj(j);
-        EXPECT_TRUE(SameState(g, fresh)) << j;
+        EXPECT_TRUE(g == fresh) << j;
     }
 }
 
@@ -230,7 +249,7 @@ TEST(RNP2to191, FirstNormals) {
         // Through stod so that a listed trailing zero compares equal.
         EXPECT_EQ(Sig15(v), Sig15(std::stod(want[i]))) << i;
         for (int k = 0; k < uniforms[i]; ++k) counter.uni();
-        EXPECT_TRUE(SameState(g, counter)) << "after normal " << i;
+        EXPECT_TRUE(g == counter) << "after normal " << i;
     }
 }
 
@@ -260,7 +279,7 @@ TEST(RNP2to191, NormalMSAndNormalPair) {
     EXPECT_EQ(n1, q.normal());
     EXPECT_EQ(Sig15(n1), "-0.626087443159569");
     EXPECT_EQ(Sig15(n2), "-1.22279292707522");
-    EXPECT_TRUE(SameState(p, q));  // both consumed the same four uniforms
+    EXPECT_TRUE(p == q);  // both consumed the same four uniforms
 }
 
 TEST(RNP2to191, PolarBoundaryPairs) {
@@ -288,11 +307,11 @@ TEST(RNP2to191, PolarBoundaryPairs) {
         if (c.accepted) {
             EXPECT_LT(s, 1.0) << c.name;
             EXPECT_EQ(v, std::sqrt((std::log(s) * (-2.0)) / s) * u1) << c.name;
-            EXPECT_TRUE(SameState(g, after_pair)) << c.name;
+            EXPECT_TRUE(g == after_pair) << c.name;
         } else {
             EXPECT_EQ(s, 0.0) << c.name;
             EXPECT_EQ(v, after_pair.normal()) << c.name;
-            EXPECT_TRUE(SameState(g, after_pair)) << c.name;
+            EXPECT_TRUE(g == after_pair) << c.name;
         }
     }
 }

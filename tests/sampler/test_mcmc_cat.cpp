@@ -188,8 +188,7 @@ TEST(Sweep, ZeroIterationsShowAndCloseTheWindowOnly) {
     ASSERT_EQ(1u, windows.size());
     EXPECT_TRUE(windows[0].shown.empty());
     EXPECT_TRUE(windows[0].closed);
-    rnp2to191::RNP2to191 fresh;
-    EXPECT_EQ(fresh.uni(), chain.rn->uni());  // nothing was drawn
+    EXPECT_TRUE(rnp2to191::RNP2to191() == *chain.rn);  // nothing was drawn
 }
 
 TEST(Sweep, ShowsProgressEveryHundredIterations) {
@@ -305,10 +304,7 @@ TEST(Sweep, ConsumesOneNormalAndOneUniformPerProposal) {
             replay.normal();
             replay.uni();
         }
-        for (int s = 0; s < 3; ++s) {
-            EXPECT_EQ(replay.x1[s], chain.rn->x1[s]);
-            EXPECT_EQ(replay.x2[s], chain.rn->x2[s]);
-        }
+        EXPECT_TRUE(replay == *chain.rn);
         if (NBndry <= 2) {
             for (int32_t r = 0; r <= NSimu; ++r) EXPECT_EQ(chain.C[0], chain.C[r]);
             EXPECT_EQ(std::vector<int32_t>(NBndry, 0), chain.acpt_C);
