@@ -1,15 +1,18 @@
 // One chain's sweep, literal reference against the optimised sweep, per
 // iteration, on data simulated from the model (M persons, N items, K
-// categories), and the optimised sweep on 1, 2 and 8 threads.
+// categories), and the optimised sweep on 1, 2 and 8 threads, each checked
+// once against the literal sweep before it is timed.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
+#include "testing/chain_comparison.h"
 #include "tests/reference/literal_mcmc_cat.h"
 
 namespace {
@@ -62,6 +65,22 @@ void BM_SweepOptimised(benchmark::State& state) {
     const mcmc_cat::ChainData data{x, M, N, K - 1};
     const auto sv = mcmc_cat::MakeStartValues(data);
     Silent ui;
+    {
+        // A speed is only worth reporting for the literal chain's draws.
+        reference::LiteralMcmcCat literal;
+        literal.Init(0, data, kIterations, sv);
+        literal.do_mcmc();
+        mcmc_cat::MCMC_Cat chain;
+        chain.sweep_threads = threads;
+        mcmc_cat::InitChain(chain, 0, data, kIterations, sv);
+        chain.do_mcmc(ui);
+        const std::string difference = ordomega::testing::ChainDifference(chain, literal);
+        if (!difference.empty()) {
+            const std::string message = "differs from the literal sweep: " + difference;
+            state.SkipWithError(message.c_str());
+            return;
+        }
+    }
     for (auto _ : state) {
         mcmc_cat::MCMC_Cat chain;
         chain.sweep_threads = threads;

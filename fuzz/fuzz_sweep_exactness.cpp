@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "base/user_interface.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
+#include "testing/chain_comparison.h"
 #include "tests/reference/literal_mcmc_cat.h"
 
 namespace {
@@ -32,33 +32,6 @@ public:
     std::unique_ptr<ordomega::ProgressWindow> OpenProgress() override { return std::make_unique<SilentWindow>(); }
     void ShowMessageBox(const std::string&) override {}
 };
-
-[[noreturn]] void Mismatch(const char* what, std::size_t r, std::size_t c) {
-    std::fprintf(stderr, "optimised and literal sweeps differ: %s[%zu][%zu]\n", what, r, c);
-    std::abort();
-}
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-void CompareRows(const std::vector<std::vector<double>>& got, const std::vector<std::vector<double>>& want,
-                 const char* what) {
-    if (got.size() != want.size()) Mismatch(what, got.size(), want.size());
-    for (std::size_t r = 0; r < want.size(); ++r)
-        for (std::size_t c = 0; c < want[r].size(); ++c)
-            if (got[r].size() != want[r].size() || !SameBits(got[r][c], want[r][c])) Mismatch(what, r, c);
-}
-
-template <class T>
-void CompareVectors(const std::vector<T>& got, const std::vector<T>& want, const char* what) {
-    if (got.size() != want.size()) Mismatch(what, got.size(), want.size());
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        if constexpr (std::is_same_v<T, double>) {
-            if (!SameBits(got[i], want[i])) Mismatch(what, 0, i);
-        } else if (got[i] != want[i]) {
-            Mismatch(what, 0, i);
-        }
-    }
-}
 
 }  // namespace
 
@@ -105,18 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     mcmc_cat::InitChain(opt, 0, data, NSimu, sv);
     opt.do_mcmc(ui);
 
-    CompareRows(opt.T, lit.T, "T");
-    CompareRows(opt.mu, lit.mu, "mu");
-    CompareRows(opt.Lambda, lit.Lambda, "Lambda");
-    CompareRows(opt.C, lit.C, "C");
-    CompareRows(opt.sgmE, lit.sgmE, "sgmE");
-    CompareVectors(opt.Rel, lit.Rel, "Rel");
-    CompareVectors(opt.acpt_T, lit.acpt_T, "acpt_T");
-    CompareVectors(opt.acpt_mu, lit.acpt_mu, "acpt_mu");
-    CompareVectors(opt.acpt_Lambda, lit.acpt_Lambda, "acpt_Lambda");
-    CompareVectors(opt.acpt_C, lit.acpt_C, "acpt_C");
-    CompareVectors(opt.acpt_sgmE, lit.acpt_sgmE, "acpt_sgmE");
-    for (int s = 0; s < 3; ++s)
-        if (opt.rn->x1[s] != lit.rn->x1[s] || opt.rn->x2[s] != lit.rn->x2[s]) Mismatch("generator", 0, s);
+    const std::string difference = ordomega::testing::ChainDifference(opt, lit);
+    if (!difference.empty()) {
+        std::fprintf(stderr, "optimised and literal sweeps differ: %s\n", difference.c_str());
+        std::abort();
+    }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
 #include "support/fake_user_interface.h"
+#include "testing/chain_comparison.h"
 
 namespace {
 
@@ -263,14 +264,7 @@ TEST(Sweep, EqualInputsGiveIdenticalChainsAndJumpsGiveOthers) {
     a.do_mcmc(ui);
     b.do_mcmc(ui);
     c.do_mcmc(ui);
-    EXPECT_EQ(a.mu, b.mu);
-    EXPECT_EQ(a.Lambda, b.Lambda);
-    EXPECT_EQ(a.C, b.C);
-    EXPECT_EQ(a.sgmE, b.sgmE);
-    EXPECT_EQ(a.Rel, b.Rel);
-    EXPECT_EQ(a.acpt_T, b.acpt_T);
-    EXPECT_EQ(a.acpt_C, b.acpt_C);
-    EXPECT_EQ(a.acpt_sgmE, b.acpt_sgmE);
+    EXPECT_EQ("", ordomega::testing::ChainDifference(a, b));
     EXPECT_NE(a.Rel, c.Rel);
 }
 

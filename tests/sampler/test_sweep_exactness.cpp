@@ -9,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -18,25 +17,15 @@
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
 #include "support/fake_user_interface.h"
+#include "testing/chain_comparison.h"
 #include "tests/reference/literal_mcmc_cat.h"
 
 namespace {
 
 using mcmc_cat::CatMatrix;
 using mcmc_cat::StartValues;
-
-bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-void ExpectRowsEqual(const std::vector<std::vector<double>>& got, const std::vector<std::vector<double>>& want,
-                     const char* what) {
-    ASSERT_EQ(got.size(), want.size()) << what;
-    for (size_t r = 0; r < want.size(); ++r) {
-        ASSERT_EQ(got[r].size(), want[r].size()) << what << " row " << r;
-        for (size_t c = 0; c < want[r].size(); ++c)
-            ASSERT_TRUE(SameBits(got[r][c], want[r][c]))
-                << what << "[" << r << "][" << c << "]: " << got[r][c] << " vs " << want[r][c];
-    }
-}
+using ordomega::testing::ChainDifference;
+using ordomega::testing::SameBits;
 
 struct Case {
     const char* name;
@@ -111,21 +100,7 @@ TEST_P(SweepExactness, EveryDrawCounterAndOmegaMatchTheLiteralSweep) {
         SCOPED_TRACE("threads = " + std::to_string(threads));
         mcmc_cat::MCMC_Cat opt;
         RunOptimised(c, x, sv, threads, opt);
-        ExpectRowsEqual(opt.T, lit.T, "T");
-        ExpectRowsEqual(opt.mu, lit.mu, "mu");
-        ExpectRowsEqual(opt.Lambda, lit.Lambda, "Lambda");
-        ExpectRowsEqual(opt.C, lit.C, "C");
-        ExpectRowsEqual(opt.sgmE, lit.sgmE, "sgmE");
-        ExpectRowsEqual({opt.Rel}, {lit.Rel}, "Rel");
-        EXPECT_EQ(opt.acpt_T, lit.acpt_T);
-        EXPECT_EQ(opt.acpt_mu, lit.acpt_mu);
-        EXPECT_EQ(opt.acpt_Lambda, lit.acpt_Lambda);
-        EXPECT_EQ(opt.acpt_C, lit.acpt_C);
-        EXPECT_EQ(opt.acpt_sgmE, lit.acpt_sgmE);
-        for (int s = 0; s < 3; ++s) {
-            EXPECT_EQ(opt.rn->x1[s], lit.rn->x1[s]);
-            EXPECT_EQ(opt.rn->x2[s], lit.rn->x2[s]);
-        }
+        EXPECT_EQ("", ChainDifference(opt, lit));
     }
 }
 
@@ -146,13 +121,7 @@ TEST_P(SweepExactness, RunningScoreSumEqualsTheSumOfTheRows) {
     mcmc_cat::InitChain(opt, 0, DataOf(c, x), c.NSimu, sv);
     opt.do_mcmc(ui);
     ASSERT_EQ(opt.T.size(), 2u);
-    for (int32_t j = 0; j < c.M; ++j) {
-        double sum = 0.0;
-        for (int32_t r = 1; r <= c.NSimu; ++r) sum += lit.T[r][j];
-        ASSERT_TRUE(SameBits(opt.T_sum[j], sum)) << "person " << j;
-        ASSERT_TRUE(SameBits(opt.T[1][j], lit.T[c.NSimu][j])) << "person " << j;
-        ASSERT_TRUE(SameBits(opt.T[0][j], lit.T[0][j])) << "person " << j;
-    }
+    EXPECT_EQ("", ChainDifference(opt, lit));
 }
 
 // A stop at a progress point leaves the chain, counters and generator as
@@ -178,14 +147,7 @@ TEST(SweepExactness, AStopLeavesTheStateOfTheIterationsDone) {
         reference::LiteralMcmcCat lit;
         lit.Init(0, DataOf(c, x), done, sv);
         lit.do_mcmc();
-        for (int32_t r = 0; r <= done; ++r)
-            for (int32_t j = 0; j < c.M; ++j) ASSERT_TRUE(SameBits(opt.T[r][j], lit.T[r][j])) << r << "/" << j;
-        EXPECT_EQ(opt.acpt_T, lit.acpt_T);
-        EXPECT_EQ(opt.acpt_C, lit.acpt_C);
-        for (int s = 0; s < 3; ++s) {
-            EXPECT_EQ(opt.rn->x1[s], lit.rn->x1[s]);
-            EXPECT_EQ(opt.rn->x2[s], lit.rn->x2[s]);
-        }
+        EXPECT_EQ("", ChainDifference(opt, lit));
     }
 }
 
