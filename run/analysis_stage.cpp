@@ -1,10 +1,10 @@
 #include "run/analysis_stage.h"
 
-#include <cmath>
 #include <new>
 #include <string>
 
 #include "base/run_error.h"
+#include "numerics/all_finite.h"
 #include "numerics/calc_distri.h"
 #include "numerics/sorting.h"
 #include "sampler/start_values.h"
@@ -13,12 +13,6 @@
 namespace ordomega {
 
 namespace {
-
-bool AllFinite(const std::vector<double>& v) {
-    for (double x : v)
-        if (!std::isfinite(x)) return false;
-    return true;
-}
 
 FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInterface& ui,
                          const AnalysisOptions& options) {
@@ -69,6 +63,7 @@ FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInt
 }  // namespace
 
 void CheckFiniteResults(const mcmc_cat::MainStageResult& main) {
+    using cmmn::AllFinite;
     if (AllFinite(main.meanMu) && AllFinite(main.meanLambda) && AllFinite(main.meanSgmE) &&
         AllFinite(main.OmegaDraws))
         return;

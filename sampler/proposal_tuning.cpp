@@ -1,9 +1,9 @@
 #include "sampler/proposal_tuning.h"
 
-#include <cmath>
 #include <string>
 
 #include "base/run_error.h"
+#include "numerics/all_finite.h"
 #include "sampler/scale_sgm.h"
 #include "sampler/fast_sweep.h"
 #include "sampler/unsettled_draws_text.h"
@@ -18,12 +18,6 @@ double ColumnMean(const std::vector<std::vector<double>>& table, int32_t NSimu, 
     double sum = 0.0;
     for (int32_t r = 1; r <= NSimu; ++r) sum += table[r][c];
     return sum / static_cast<double>(NSimu);
-}
-
-bool AllFinite(const std::vector<double>& v) {
-    for (double x : v)
-        if (!std::isfinite(x)) return false;
-    return true;
 }
 
 // Replaces the start values by the chain's means over rows 1 .. NSimu; the
@@ -88,6 +82,7 @@ TuningResult TuneProposalScales(const ChainData& data, StartValues start,
         result.passes = pass + 1;
 
         TakeMeans(chain, sv);
+        using cmmn::AllFinite;
         if (!AllFinite(sv.init_Lambda) || !AllFinite(sv.init_C) || !AllFinite(sv.init_sgmE) ||
             !AllFinite(sv.init_T) || !AllFinite(sv.init_mu)) {
             throw ordomega::RunError(
