@@ -40,21 +40,24 @@ TEST(ScaleSgm, FactorsAndCountsAtTheEdgesOfTheWindow) {
         double factor;
         int32_t counted;
     };
+    // The factors to the last bit, as the left-to-right evaluation gives
+    // them: neither 599 / 2000 nor 1001 / 2000 is exact in binary, so they
+    // lie one and four ulps below 1 / 1.015 and 1.009.
     const Case cases[] = {
-        {0.0, 0.1, 1},           {0.3, 1.0, 0},  {600 / 2000.0, 1.0, 0},
-        {599 / 2000.0, 1.0 / (0.0005 * 9.0 / 0.3 + 1.0), 1},
-        {0.5, 1.0, 0},           {1000 / 2000.0, 1.0, 0},
-        {1001 / 2000.0, (1001 / 2000.0 - 0.5) * 9.0 * 2.0 + 1.0, 1},
+        {0.0, 0.1, 1},
+        {0.3, 1.0, 0},
+        {600 / 2000.0, 1.0, 0},
+        {599 / 2000.0, 0.9852216748768472, 1},
+        {0.5, 1.0, 0},
+        {1000 / 2000.0, 1.0, 0},
+        {1001 / 2000.0, 1.008999999999999, 1},
         {1.0, 10.0, 1},
     };
     for (const Case& c : cases) {
         int32_t ck = 5;
-        EXPECT_DOUBLE_EQ(c.factor, mcmc_cat::scale_sgm(c.rate, ck)) << c.rate;
+        EXPECT_EQ(c.factor, mcmc_cat::scale_sgm(c.rate, ck)) << c.rate;
         EXPECT_EQ(5 + c.counted, ck) << c.rate;
     }
-    int32_t ck = 0;
-    EXPECT_EQ(0.1, mcmc_cat::scale_sgm(0.0, ck));
-    EXPECT_EQ(10.0, mcmc_cat::scale_sgm(1.0, ck));
 }
 
 // Answers of 30 persons to 3 items in 4 categories, spread over all codes.
