@@ -6,6 +6,8 @@
 #include <limits>
 #include <utility>
 
+#include "numerics/all_finite.h"
+
 namespace convergence {
 
 namespace {
@@ -29,8 +31,7 @@ bool AllEqual(const Chains& chains) {
 
 bool AllFinite(const Chains& chains) {
     for (const auto& c : chains)
-        for (double v : c)
-            if (!std::isfinite(v)) return false;
+        if (!cmmn::AllFinite(c)) return false;
     return true;
 }
 
