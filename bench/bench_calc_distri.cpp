@@ -18,24 +18,11 @@
 #include "numerics/calc_distri.h"
 #include "numerics/omega_summary.h"
 #include "numerics/sorting.h"
+#include "testing/silent_user_interface.h"
 
 namespace {
 
 constexpr int32_t kPoints = mcmc_cat::kDensityIntervals + 1;
-
-class QuietUi : public ordomega::UserInterface {
-    class Window : public ordomega::ProgressWindow {
-    public:
-        void SetMsg(const std::string&) override {}
-        void ShowMessage(const std::string&) override {}
-    };
-
-public:
-    std::unique_ptr<ordomega::ProgressWindow> OpenProgress() override {
-        return std::make_unique<Window>();
-    }
-    void ShowMessageBox(const std::string&) override {}
-};
 
 // Omega-like draws: skewed to the left below 0.92, sorted, each value four
 // times as the four identical main chains give them.
@@ -86,7 +73,7 @@ std::vector<double> DoCalc(int32_t threads) {
     mcmc_cat::CalcDistri c;
     c.Init(mcmc_cat::kDensityIntervals, 0, mcmc_cat::kDensityIntervals, s.grid_start, s.grid_end,
            s.bandwidth, d.data(), mcmc_cat::kOmegaDrawCount, "CalcDistri: ");
-    QuietUi ui;
+    ordomega::testing::SilentUserInterface ui;
     c.do_calc(ui, threads);
     return std::vector<double>(c.distri, c.distri + kPoints);
 }

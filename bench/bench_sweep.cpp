@@ -13,20 +13,12 @@
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
 #include "testing/chain_comparison.h"
+#include "testing/silent_user_interface.h"
 #include "tests/reference/literal_mcmc_cat.h"
 
 namespace {
 
 constexpr int32_t kIterations = 20;
-
-struct Silent : ordomega::UserInterface {
-    struct Window : ordomega::ProgressWindow {
-        void SetMsg(const std::string&) override {}
-        void ShowMessage(const std::string&) override {}
-    };
-    std::unique_ptr<ordomega::ProgressWindow> OpenProgress() override { return std::make_unique<Window>(); }
-    void ShowMessageBox(const std::string&) override {}
-};
 
 mcmc_cat::CatMatrix Simulate(int32_t M, int32_t N, int32_t K) {
     std::mt19937_64 gen(99);
@@ -64,7 +56,7 @@ void BM_SweepOptimised(benchmark::State& state) {
     const auto x = Simulate(M, N, K);
     const mcmc_cat::ChainData data{x, M, N, K - 1};
     const auto sv = mcmc_cat::MakeStartValues(data);
-    Silent ui;
+    ordomega::testing::SilentUserInterface ui;
     {
         // A speed is only worth reporting for the literal chain's draws.
         reference::LiteralMcmcCat literal;

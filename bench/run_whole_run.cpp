@@ -39,6 +39,7 @@
 #include "numerics/sorting.h"
 #include "sampler/worker_pool.h"
 #include "testing/data_file_text.h"
+#include "testing/silent_user_interface.h"
 #include "tests/reference/literal_mcmc_cat.h"
 
 namespace {
@@ -55,16 +56,6 @@ struct Outcome {
     bool ok = false;
     std::vector<double> means;  // mu, Lambda, sgmE of every item
     std::vector<double> omega;  // the 40000 pooled draws, unsorted
-};
-
-class SilentInterface : public ordomega::UserInterface {
-public:
-    struct Window : ordomega::ProgressWindow {
-        void SetMsg(const std::string&) override {}
-        void ShowMessage(const std::string&) override {}
-    };
-    std::unique_ptr<ordomega::ProgressWindow> OpenProgress() override { return std::make_unique<Window>(); }
-    void ShowMessageBox(const std::string&) override {}
 };
 
 // Scores from N(0, 1); item i has loading 0.5 .. 1.5, intercept -0.3 .. 0.3
@@ -105,7 +96,7 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
 
 Outcome RunOptimised(const std::string& dataPath, const std::string& reportPath) {
     Outcome o;
-    SilentInterface ui;
+    ordomega::testing::SilentUserInterface ui;
     const auto t0 = std::chrono::steady_clock::now();
     ordomega::DataFile data = ordomega::OpenDataFile(dataPath);
     const ordomega::AnalysisResult run = ordomega::RunAnalysis(data, reportPath, ui);

@@ -17,23 +17,8 @@
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
 #include "testing/chain_comparison.h"
+#include "testing/silent_user_interface.h"
 #include "tests/reference/literal_mcmc_cat.h"
-
-namespace {
-
-class SilentWindow : public ordomega::ProgressWindow {
-public:
-    void SetMsg(const std::string&) override {}
-    void ShowMessage(const std::string&) override {}
-};
-
-class SilentUserInterface : public ordomega::UserInterface {
-public:
-    std::unique_ptr<ordomega::ProgressWindow> OpenProgress() override { return std::make_unique<SilentWindow>(); }
-    void ShowMessageBox(const std::string&) override {}
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     FuzzedDataProvider in(bytes, size);
@@ -72,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     lit.do_mcmc();
 
     mcmc_cat::MCMC_Cat opt;
-    SilentUserInterface ui;
+    ordomega::testing::SilentUserInterface ui;
     opt.keep_T_history = true;
     opt.sweep_threads = threads;
     mcmc_cat::InitChain(opt, 0, data, NSimu, sv);
