@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "numerics/cmmn.h"
@@ -16,49 +18,67 @@ namespace cmmn {
 namespace cum_normal_batch_detail {
 namespace {
 
-// Lanes per block in both variants: eight independent series in flight hide
-// the latency of the divisions without wasting many passes on lanes that
-// have already stopped.
-// (Measured: 12 or 16 lanes in AVX2 gain nothing over 8.)
-constexpr int kLanes = 8;
-
 // The scalar normal_0_to_z and Cum_NormalKC use these literal constants; the
 // vector code must use the same doubles.
 constexpr double kTailStart = 6.8;
 
 #if ORDOMEGA_X86
 
-// Finishes one block once the series sums s are known: the exponential is
-// taken lane by lane with the scalar library function, the remaining
-// arithmetic is the scalar code's, and far-tail lanes (|z| > 6.8) go to the
-// scalar function unchanged.
-inline void FinishLanes(const double* z, const double* x, const double* s, const bool* series,
-                        double* out) {
-    const double root2pi = std::sqrt(6.283185307179586);
-    for (int l = 0; l < kLanes; ++l) {
-        const double az = std::fabs(z[l]);
-        double r = 0.0;  // normal_0_to_z for 0 and NaN
-        if (series[l]) {
-            r = ((std::exp(x[l] * (-0.5)) * az) * s[l]) / root2pi;
-        } else if (az > kTailStart) {
-            out[l] = Cum_NormalKC(z[l]);
-            continue;
-        }
-        if (z[l] > 0.0) {
-            const double v = r + 0.5;
-            out[l] = v > 1.0 ? 1.0 : v;
-        } else {
-            // z = 0 (either sign) gives 0.5 - 0 = 0.5, as does NaN.
-            const double v = 0.5 - r;
-            out[l] = v < 0.0 ? 0.0 : v;
-        }
-    }
+// mask ? a : b, lane by lane, for a mask of all-ones or all-zeros lanes.
+inline __m128d Select(__m128d mask, __m128d a, __m128d b) {
+    return _mm_or_pd(_mm_and_pd(mask, a), _mm_andnot_pd(mask, b));
 }
 
-// One block of 8 lanes in four SSE2 vectors: the baseline of every x86-64
-// processor.
+// Finishes a block of L lanes once the series sums s are known. The
+// exponential is the scalar library function, called lane by lane with
+// nothing between the calls, so that they overlap; the rest of the scalar
+// code's arithmetic runs two lanes at a time and without branches (the sign
+// of z would be a coin toss for the branch predictor). Lanes outside the
+// series branch get r = 0, which gives the scalar result 0.5 for 0 and NaN;
+// far-tail lanes (|z| > 6.8) then go to the scalar function unchanged.
+template <int L>
+inline void FinishLanes(const double* z, const double* x, const double* s, double* out) {
+    static_assert(L % 2 == 0);
+    alignas(16) double e[L];
+    for (int l = 0; l < L; ++l) e[l] = std::exp(x[l] * (-0.5));
+    const __m128d sign = _mm_set1_pd(-0.0);
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d tail = _mm_set1_pd(kTailStart);
+    const __m128d root2pi = _mm_set1_pd(std::sqrt(6.283185307179586));
+    for (int l = 0; l < L; l += 2) {
+        const __m128d zv = _mm_loadu_pd(z + l);
+        const __m128d az = _mm_andnot_pd(sign, zv);
+        const __m128d ser = _mm_and_pd(_mm_cmpgt_pd(az, zero), _mm_cmple_pd(az, tail));
+        // normal_0_to_z: ((exp(x * -0.5) * z) * s) / sqrt(2 pi).
+        const __m128d r = _mm_and_pd(
+            _mm_div_pd(_mm_mul_pd(_mm_mul_pd(_mm_load_pd(e + l), az), _mm_load_pd(s + l)), root2pi), ser);
+        // z > 0: r + 0.5, at most 1; otherwise 0.5 - r, at least 0.
+        const __m128d up = _mm_add_pd(r, half);
+        const __m128d upClamped = Select(_mm_cmpgt_pd(up, one), one, up);
+        const __m128d lo = _mm_sub_pd(half, r);
+        const __m128d loClamped = Select(_mm_cmplt_pd(lo, zero), zero, lo);
+        _mm_storeu_pd(out + l, Select(_mm_cmpgt_pd(zv, zero), upClamped, loClamped));
+    }
+    for (int l = 0; l < L; ++l)
+        if (std::fabs(z[l]) > kTailStart) out[l] = Cum_NormalKC(z[l]);
+}
+
+// Every block below runs the scalar series of normal_0_to_z,
+//     x = (z * 0.25) * z;  b = x;  a = ((x - 1) * x) * 0.5;  s = a / 3 + 1;
+//     repeat: b = ((a - b) * x) / n;  a = ((b - a) * x) / (n + 1);
+//             s = a / (n + 2) + s;  n = n + 2;  until s is unchanged,
+// in V vectors, operation for operation. Lanes outside the series branch
+// (0, NaN, |z| > 6.8) run on x = 0, are inactive from the start and are
+// discarded. Only the sum of a stopped lane is read later, so a and b run on
+// freely; the sum takes a pass's value only in lanes that were still
+// running, which keep running while the sum changes.
+
+// 2V lanes in SSE2 vectors: the baseline of every x86-64 processor.
+template <int V>
 void BlockSse2(const double* z, double* out) {
-    constexpr int V = kLanes / 2;
+    constexpr int L = 2 * V;
     const __m128d sign = _mm_set1_pd(-0.0);
     const __m128d zero = _mm_setzero_pd();
     const __m128d tail = _mm_set1_pd(kTailStart);
@@ -67,8 +87,6 @@ void BlockSse2(const double* z, double* out) {
     for (int v = 0; v < V; ++v) {
         const __m128d az = _mm_andnot_pd(sign, _mm_loadu_pd(z + 2 * v));
         const __m128d ser = _mm_and_pd(_mm_cmpgt_pd(az, zero), _mm_cmple_pd(az, tail));
-        // Lanes outside the series branch run on x = 0, which stops after
-        // one pass and is discarded.
         x[v] = _mm_and_pd(_mm_mul_pd(_mm_mul_pd(az, _mm_set1_pd(0.25)), az), ser);
         b[v] = x[v];
         a[v] = _mm_mul_pd(_mm_mul_pd(_mm_sub_pd(x[v], _mm_set1_pd(1.0)), x[v]), _mm_set1_pd(0.5));
@@ -86,9 +104,6 @@ void BlockSse2(const double* z, double* out) {
             const __m128d nb = _mm_div_pd(_mm_mul_pd(_mm_sub_pd(a[v], b[v]), x[v]), vn);
             const __m128d na = _mm_div_pd(_mm_mul_pd(_mm_sub_pd(nb, a[v]), x[v]), vn1);
             const __m128d ns = _mm_add_pd(_mm_div_pd(na, vn2), s[v]);
-            // Only the sum of a stopped lane is read later, so a and b run on
-            // freely; the sum takes this pass's value only in lanes that were
-            // still running, which keep running while the sum changes.
             b[v] = nb;
             a[v] = na;
             const __m128d changed = _mm_cmpneq_pd(ns, s[v]);
@@ -98,22 +113,18 @@ void BlockSse2(const double* z, double* out) {
         }
         n = n2;
     }
-    alignas(16) double xs[kLanes], ss[kLanes];
-    bool series[kLanes];
+    alignas(16) double xs[L], ss[L];
     for (int v = 0; v < V; ++v) {
         _mm_store_pd(xs + 2 * v, x[v]);
         _mm_store_pd(ss + 2 * v, s[v]);
     }
-    for (int l = 0; l < kLanes; ++l) {
-        const double az = std::fabs(z[l]);
-        series[l] = az > 0.0 && az <= kTailStart;
-    }
-    FinishLanes(z, xs, ss, series, out);
+    FinishLanes<L>(z, xs, ss, out);
 }
 
-// The same block in two AVX2 vectors of four lanes.
+// 4V lanes in AVX2 vectors.
+template <int V>
 __attribute__((target("avx2"))) void BlockAvx2(const double* z, double* out) {
-    constexpr int V = kLanes / 4;
+    constexpr int L = 4 * V;
     const __m256d sign = _mm256_set1_pd(-0.0);
     const __m256d zero = _mm256_setzero_pd();
     const __m256d tail = _mm256_set1_pd(kTailStart);
@@ -150,81 +161,109 @@ __attribute__((target("avx2"))) void BlockAvx2(const double* z, double* out) {
         }
         n = n2;
     }
-    alignas(32) double xs[kLanes], ss[kLanes];
-    bool series[kLanes];
+    alignas(32) double xs[L], ss[L];
     for (int v = 0; v < V; ++v) {
         _mm256_store_pd(xs + 4 * v, x[v]);
         _mm256_store_pd(ss + 4 * v, s[v]);
     }
-    for (int l = 0; l < kLanes; ++l) {
-        const double az = std::fabs(z[l]);
-        series[l] = az > 0.0 && az <= kTailStart;
+    FinishLanes<L>(z, xs, ss, out);
+}
+
+// 8V lanes in AVX-512 vectors, with a mask register per vector for its
+// running lanes. Division is correctly rounded here as everywhere, and no
+// fused multiply-add is used.
+template <int V>
+__attribute__((target("avx512f"))) void BlockAvx512(const double* z, double* out) {
+    constexpr int L = 8 * V;
+    const __m512d zero = _mm512_setzero_pd();
+    const __m512d tail = _mm512_set1_pd(kTailStart);
+    __m512d x[V], a[V], b[V], s[V];
+    __mmask8 act[V];
+    unsigned anyActive = 0;
+    for (int v = 0; v < V; ++v) {
+        const __m512d az = _mm512_abs_pd(_mm512_loadu_pd(z + 8 * v));
+        const __mmask8 ser = _mm512_cmp_pd_mask(az, zero, _CMP_GT_OQ) &
+                             _mm512_cmp_pd_mask(az, tail, _CMP_LE_OQ);
+        x[v] = _mm512_maskz_mov_pd(ser, _mm512_mul_pd(_mm512_mul_pd(az, _mm512_set1_pd(0.25)), az));
+        b[v] = x[v];
+        a[v] = _mm512_mul_pd(_mm512_mul_pd(_mm512_sub_pd(x[v], _mm512_set1_pd(1.0)), x[v]),
+                             _mm512_set1_pd(0.5));
+        s[v] = _mm512_add_pd(_mm512_div_pd(a[v], _mm512_set1_pd(3.0)), _mm512_set1_pd(1.0));
+        act[v] = ser;
+        anyActive |= ser;
     }
-    FinishLanes(z, xs, ss, series, out);
+    double n = 3.0;
+    while (anyActive) {
+        const double n1 = n + 1.0;
+        const double n2 = n1 + 1.0;
+        const __m512d vn = _mm512_set1_pd(n), vn1 = _mm512_set1_pd(n1), vn2 = _mm512_set1_pd(n2);
+        anyActive = 0;
+        for (int v = 0; v < V; ++v) {
+            const __m512d nb = _mm512_div_pd(_mm512_mul_pd(_mm512_sub_pd(a[v], b[v]), x[v]), vn);
+            const __m512d na = _mm512_div_pd(_mm512_mul_pd(_mm512_sub_pd(nb, a[v]), x[v]), vn1);
+            const __m512d ns = _mm512_add_pd(_mm512_div_pd(na, vn2), s[v]);
+            b[v] = nb;
+            a[v] = na;
+            const __mmask8 changed = _mm512_cmp_pd_mask(ns, s[v], _CMP_NEQ_UQ);
+            s[v] = _mm512_mask_mov_pd(s[v], act[v], ns);
+            act[v] = act[v] & changed;
+            anyActive |= act[v];
+        }
+        n = n2;
+    }
+    alignas(64) double xs[L], ss[L];
+    for (int v = 0; v < V; ++v) {
+        _mm512_store_pd(xs + 8 * v, x[v]);
+        _mm512_store_pd(ss + 8 * v, s[v]);
+    }
+    FinishLanes<L>(z, xs, ss, out);
 }
 
 #endif  // ORDOMEGA_X86
 
-// Runs a block kernel over n arguments; the last partial block is padded
-// with zeros, whose lanes stop at once.
-template <class Block>
-void RunBlocks(Block block, const double* z, double* out, std::size_t n) {
+// Runs blocks of Wide lanes over n arguments, then the rest in blocks of
+// Narrow lanes, the last one padded with zeros, whose lanes stop at once: a
+// short batch or remainder does not pay for a whole wide block.
+template <int Wide, int Narrow, class WideBlock, class NarrowBlock>
+void RunBlocks(WideBlock wide, NarrowBlock narrow, const double* z, double* out, std::size_t n) {
+    static_assert(Narrow <= Wide);
     std::size_t i = 0;
-    for (; i + kLanes <= n; i += kLanes) {
-        double in[kLanes];
+    for (; i + Wide <= n; i += Wide) {
+        double in[Wide];
         std::memcpy(in, z + i, sizeof in);  // z and out may alias
-        block(in, out + i);
+        wide(in, out + i);
+    }
+    for (; i + Narrow <= n; i += Narrow) {
+        double in[Narrow];
+        std::memcpy(in, z + i, sizeof in);
+        narrow(in, out + i);
     }
     if (i < n) {
-        double in[kLanes] = {}, res[kLanes];
+        double in[Narrow] = {}, res[Narrow];
         std::memcpy(in, z + i, (n - i) * sizeof(double));
-        block(in, res);
+        narrow(in, res);
         std::memcpy(out + i, res, (n - i) * sizeof(double));
     }
 }
 
-}  // namespace
-
-void BatchPortable(const double* z, double* out, std::size_t n) {
+bool CpuHasAvx2() {
 #if ORDOMEGA_X86
-    RunBlocks(BlockSse2, z, out, n);
-#else
-    for (std::size_t i = 0; i < n; ++i) out[i] = Cum_NormalKC(z[i]);
-#endif
-}
-
-#if ORDOMEGA_X86
-void BatchAvx2(const double* z, double* out, std::size_t n) { RunBlocks(BlockAvx2, z, out, n); }
-#endif
-
-bool HasAvx2() {
-#if ORDOMEGA_X86
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return has;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
 #else
     return false;
 #endif
 }
 
-}  // namespace cum_normal_batch_detail
-
-namespace {
-
-using cum_normal_batch_detail::kLanes;
-using cum_normal_batch_detail::kTailStart;
-
-void BatchBest(const double* z, double* out, std::size_t n) {
-    using namespace cum_normal_batch_detail;
+// __builtin_cpu_supports also checks that the operating system saves the
+// 512-bit registers.
+bool CpuHasAvx512() {
 #if ORDOMEGA_X86
-    if (HasAvx2()) {
-        BatchAvx2(z, out, n);
-        return;
-    }
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") != 0;
+#else
+    return false;
 #endif
-    BatchPortable(z, out, n);
 }
 
 // Bucket of an argument by the length of its series, which grows with z^2:
@@ -244,10 +283,73 @@ struct SortBuffers {
 
 }  // namespace
 
-void Cum_NormalKC_batch(const double* z, double* out, std::size_t n) {
-    constexpr std::size_t kSortFrom = 4 * kLanes;
-    if (n < kSortFrom || n > UINT32_MAX) {
-        BatchBest(z, out, n);
+const char* PathName(Path path) {
+    switch (path) {
+        case Path::kScalar: return "scalar";
+        case Path::kSse2: return "sse2";
+        case Path::kAvx2: return "avx2";
+        case Path::kAvx512: return "avx512";
+    }
+    return "?";
+}
+
+bool PathAvailable(Path path) {
+#if ORDOMEGA_X86
+    static const bool avx2 = CpuHasAvx2();
+    static const bool avx512 = CpuHasAvx512();
+    switch (path) {
+        case Path::kScalar:
+        case Path::kSse2: return true;
+        case Path::kAvx2: return avx2;
+        case Path::kAvx512: return avx512;
+    }
+#endif
+    return path == Path::kScalar;
+}
+
+Path ChoosePath(const char* request, bool hasSse2, bool hasAvx2, bool hasAvx512) {
+    // The widest path the processor has, at most the requested one.
+    int cap = 3;
+    if (request != nullptr) {
+        const std::string_view r(request);
+        if (r == "scalar") cap = 0;
+        else if (r == "sse2") cap = 1;
+        else if (r == "avx2") cap = 2;
+    }
+    if (cap >= 3 && hasAvx512) return Path::kAvx512;
+    if (cap >= 2 && hasAvx2) return Path::kAvx2;
+    if (cap >= 1 && hasSse2) return Path::kSse2;
+    return Path::kScalar;
+}
+
+Path ChosenPath() {
+    static const Path path = ChoosePath(std::getenv("ORDOMEGA_SIMD"), PathAvailable(Path::kSse2),
+                                        PathAvailable(Path::kAvx2), PathAvailable(Path::kAvx512));
+    return path;
+}
+
+void BatchWith(Path path, const double* z, double* out, std::size_t n) {
+    switch (path) {
+#if ORDOMEGA_X86
+        // Enough vectors per block that the divisions of one pass keep the
+        // divider busy instead of waiting for each other's results (measured:
+        // 16 AVX2 lanes are about 1.25 times as fast as 8; on the development
+        // processor a 512-bit division costs as much as two 256-bit ones, so
+        // 32 AVX-512 lanes gain little over 16 AVX2 lanes; 16 SSE2 lanes are
+        // slower than 8).
+        case Path::kSse2: RunBlocks<8, 8>(BlockSse2<4>, BlockSse2<4>, z, out, n); return;
+        case Path::kAvx2: RunBlocks<16, 8>(BlockAvx2<4>, BlockAvx2<2>, z, out, n); return;
+        case Path::kAvx512: RunBlocks<32, 8>(BlockAvx512<4>, BlockAvx512<1>, z, out, n); return;
+#endif
+        default: break;
+    }
+    for (std::size_t i = 0; i < n; ++i) out[i] = Cum_NormalKC(z[i]);
+}
+
+void SortedBatchWith(Path path, const double* z, double* out, std::size_t n) {
+    constexpr std::size_t kSortFrom = 32;
+    if (n < kSortFrom || n > UINT32_MAX || path == Path::kScalar) {
+        BatchWith(path, z, out, n);
         return;
     }
     thread_local SortBuffers b;
@@ -264,8 +366,15 @@ void Cum_NormalKC_batch(const double* z, double* out, std::size_t n) {
         b.order[p] = static_cast<uint32_t>(i);
         b.in[p] = z[i];
     }
-    BatchBest(b.in.data(), b.res.data(), n);
+    BatchWith(path, b.in.data(), b.res.data(), n);
     for (std::size_t p = 0; p < n; ++p) out[b.order[p]] = b.res[p];
+}
+
+}  // namespace cum_normal_batch_detail
+
+void Cum_NormalKC_batch(const double* z, double* out, std::size_t n) {
+    using namespace cum_normal_batch_detail;
+    SortedBatchWith(ChosenPath(), z, out, n);
 }
 
 }  // namespace cmmn
