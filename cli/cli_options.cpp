@@ -6,6 +6,9 @@
 #include <functional>
 #include <stdexcept>
 
+#include "io/data_set_reader.h"
+#include "io/tokenizer.h"
+
 namespace ordomega::cli {
 
 namespace {
@@ -45,6 +48,20 @@ struct OptionSpec {
     const char* shortName = nullptr;  // "-x", or nullptr
 };
 
+// The names of --items; an empty one would choose no column.
+std::vector<std::string> ItemNames(const std::string& list) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', start);
+        names.push_back(list.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (names.back().empty())
+            throw UsageError("--items takes column names separated by commas, without an empty name: " + list);
+        if (comma == std::string::npos) return names;
+        start = comma + 1;
+    }
+}
+
 const std::vector<OptionSpec>& Options() {
     static const std::vector<OptionSpec> options = {
         {"--help", nullptr, "show this help and exit", [](CliOptions& o, const std::string&) { o.help = true; }, "-h"},
@@ -71,6 +88,20 @@ const std::vector<OptionSpec>& Options() {
                  throw UsageError(std::string("--missing: ") + e.what());
              }
          }},
+        {"--categories", "K",
+         "spreadsheet exports (.csv, .tsv): the number of categories\n"
+         "                        of the items (default: the largest code in the data)",
+         [](CliOptions& o, const std::string& v) {
+             const auto k = ParseInt32(v);
+             if (!k || v.find_first_not_of("+0123456789") != std::string::npos || *k < 2)
+                 throw UsageError("--categories takes a whole number of categories, at least 2, not " + v);
+             o.analysis.input.categories = *k;
+         }},
+        {"--items", "NAMES",
+         "spreadsheet exports (.csv, .tsv): the columns to analyse,\n"
+         "                        by name, separated by commas (default: every item\n"
+         "                        column)",
+         [](CliOptions& o, const std::string& v) { o.analysis.input.items = ItemNames(v); }},
         {"--json", "FILE", "also write a machine-readable summary (JSON) to FILE",
          [](CliOptions& o, const std::string& v) { o.jsonPath = v; }},
         {"--plot", "FILE",
@@ -162,6 +193,10 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args) {
     options.dataPath = files[0];
     options.reportPath = files[1];
     CheckOutputNames(options);
+    const DataReadOptions& input = options.analysis.input;
+    if ((input.categories || !input.items.empty()) && DataFileFormatOf(options.dataPath) == DataFileFormat::kFourSection)
+        throw UsageError("--categories and --items are for spreadsheet exports (.csv, .tsv); a four-section data file "
+                         "sets its number of categories and its items itself");
     return options;
 }
 

@@ -44,7 +44,9 @@ QtDialogs::QtDialogs(QWidget* owner) : owner_(owner) {
 
 std::optional<std::string> QtDialogs::ChooseDataFile() {
     QFileDialog& dialog = *openFileDialog1_;
-    dialog.setNameFilter(QStringLiteral("Text File (*.txt)"));
+    // The text-file filter comes first and is the one in use; the second
+    // shows the spreadsheet exports that the run reads too.
+    dialog.setNameFilters({QStringLiteral("Text File (*.txt)"), QStringLiteral("CSV File (*.csv *.tsv)")});
     dialog.setWindowTitle(QStringLiteral("入力データファイル名？"));
     return RunFileDialog(dialog);
 }

@@ -1,7 +1,7 @@
 #include "run/run_analysis.h"
 
 #include "run/analysable_data.h"
-#include "io/category_data_reader.h"
+#include "io/data_set_reader.h"
 #include "io/report_file.h"
 #include "io/report_writer.h"
 #include "base/run_error.h"
@@ -20,7 +20,7 @@ AnalysisResult RunAnalysis(DataFile& dataFile, const std::string& reportPath, Us
     ReportWriter report(reportFile);
 
     report.WriteFirstLine(dataFile.Path());
-    std::optional<CategoryData> data = ReadCategoryData(dataFile, report, options.input.missing);
+    std::optional<CategoryData> data = ReadDataSet(dataFile, report, options.input);
     if (!data) {
         ui.ShowWarningBox("Invalid Data Value");
         reportFile.Commit();

@@ -6,6 +6,8 @@
 #       SECONDS  wall time (default 60)
 #       TARGET   data_file (default): the reader and the report writer fed
 #                by it, from the corpus tests/fuzz_corpus/;
+#                spreadsheet: the spreadsheet-export reader, from the
+#                corpus tests/fuzz_corpus_spreadsheet/;
 #                sweep_exactness: the optimised sweep against the literal
 #                reference chain, bit for bit, on fuzzer-chosen small data
 #
@@ -56,6 +58,9 @@ seeds=()
 if [ "$target" = data_file ]; then
     args+=("-dict=$repo/fuzz/data_file.dict")
     seeds=("$repo/tests/fuzz_corpus")
+elif [ "$target" = spreadsheet ]; then
+    args+=("-dict=$repo/fuzz/spreadsheet.dict")
+    seeds=("$repo/tests/fuzz_corpus_spreadsheet")
 fi
 if [ "$fuzz_jobs" -gt 1 ]; then
     args+=("-fork=$fuzz_jobs")

@@ -1,23 +1,27 @@
 #pragma once
-// One input of the reader fuzzer, also replayed by the corpus regression
-// test: arbitrary bytes are read as a data file, the record (if any) is
-// echoed into a report, and everything that comes out is checked. The reader
-// may accept, report invalid rows or refuse, but a refusal must carry a
-// message, an accepted record must keep its invariants and the report must
-// be well-formed. Returns the problem found, or "" when there is none.
+// One input of the reader fuzzers, also replayed by the corpus regression
+// test: arbitrary bytes are read as a data file (four-section, or a
+// spreadsheet export), the record (if any) is echoed into a report, and
+// everything that comes out is checked. The reader may accept, report
+// invalid rows or refuse, but a refusal must carry a message, an accepted
+// record must keep its invariants and the report must be well-formed.
+// Returns the problem found, or "" when there is none.
 
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <new>
 #include <string>
 #include <string_view>
 
+#include "base/missing_answer.h"
 #include "run/analysable_data.h"
 #include "io/category_data.h"
 #include "io/category_data_reader.h"
+#include "io/spreadsheet_reader.h"
 #include "io/cp932_text.h"
 #include "io/data_file.h"
 #include "io/report_writer.h"
@@ -59,20 +63,47 @@ inline std::string RecordProblem(const CategoryData& d) {
     int32_t selected = 0;
     for (int32_t flag : d.varSelect) selected += flag == 1;
     if (d.N != selected || d.selNames.size() != static_cast<std::size_t>(d.N)) return "N is not the number of flags equal to 1";
+    // A missing answer (or, in a spreadsheet, a cell of a column left out)
+    // is the only code outside 1..nCat, and only where tokens are declared.
+    const bool missingAllowed = d.missing.Declared();
+    if (missingAllowed && d.missing.perItem.size() != static_cast<std::size_t>(d.N))
+        return "missing counts do not match N";
+    std::vector<int64_t> missingPerItem(static_cast<std::size_t>(d.N), 0);
+    int64_t wholeRows = 0;
     for (int32_t r = 0; r < d.M; ++r) {
         if (d.allData[r].size() != static_cast<std::size_t>(d.nVars) || d.XCat[r].size() != static_cast<std::size_t>(d.N))
             return "a row has the wrong length";
         int32_t k = 0;
         for (int32_t v = 0; v < d.nVars; ++v) {
             int32_t code = d.allData[r][v];
-            if (code < 1 || code > d.nCat) return "an accepted record holds a code outside 1..nCat";
-            if (d.varSelect[v] == 1 && d.XCat[r][k++] != code) return "XCat differs from the selected columns";
+            const bool missing = missingAllowed && code == kMissingAnswer;
+            if (!missing && (code < 1 || code > d.nCat)) return "an accepted record holds a code outside 1..nCat";
+            if (d.varSelect[v] != 1) continue;
+            if (missing) ++missingPerItem[static_cast<std::size_t>(k)];
+            if (d.XCat[r][k++] != code) return "XCat differs from the selected columns";
         }
+        if (d.N > 0 && std::count(d.XCat[r].begin(), d.XCat[r].end(), kMissingAnswer) == d.N) ++wholeRows;
+    }
+    if (missingAllowed) {
+        int64_t answers = 0;
+        for (int32_t i = 0; i < d.N; ++i) {
+            if (missingPerItem[static_cast<std::size_t>(i)] != d.missing.perItem[static_cast<std::size_t>(i)])
+                return "a missing count differs from the missing answers in XCat";
+            answers += missingPerItem[static_cast<std::size_t>(i)];
+        }
+        if (answers != d.missing.answers || wholeRows != d.missing.wholeRows)
+            return "the missing totals differ from the missing answers in XCat";
     }
     return "";
 }
 
-inline std::string CheckDataFileBytes(std::string_view bytes) {
+// How the bytes are read.
+struct ReadChoice {
+    char delimiter = 0;  // 0: the four-section format; ',' or '\t': a spreadsheet export
+    DataReadOptions options;
+};
+
+inline std::string CheckBytesAs(std::string_view bytes, const ReadChoice& choice) {
     // An anonymous in-memory file stands for the data file: no folder to
     // clean up, and the reader still gets a real descriptor and path.
     int fd = memfd_create("fuzz-data", MFD_CLOEXEC);
@@ -93,7 +124,9 @@ inline std::string CheckDataFileBytes(std::string_view bytes) {
         StringReportSink sink;
         ReportWriter report(sink);
         report.WriteFirstLine(path);
-        std::optional<CategoryData> data = ReadCategoryData(file, report);
+        std::optional<CategoryData> data =
+            choice.delimiter == 0 ? ReadCategoryData(file, report, choice.options.missing)
+                                  : ReadSpreadsheetData(file, report, choice.options, choice.delimiter);
         if (data) {
             problem = RecordProblem(*data);
             if (problem.empty()) {
@@ -115,6 +148,31 @@ inline std::string CheckDataFileBytes(std::string_view bytes) {
     }
     ::close(fd);
     return problem;
+}
+
+// The four-section format as designed, then with missing-answer tokens.
+inline std::string CheckDataFileBytes(std::string_view bytes) {
+    std::string problem = CheckBytesAs(bytes, {});
+    if (!problem.empty()) return problem;
+    ReadChoice withMissing;
+    withMissing.options.missing = MissingTokens::Parse("9,NA,.");
+    problem = CheckBytesAs(bytes, withMissing);
+    return problem.empty() ? "" : problem + " (with missing-answer tokens 9, NA and .)";
+}
+
+// A spreadsheet export: comma-separated with the defaults, then
+// tab-separated with a declared code and a category count.
+inline std::string CheckSpreadsheetBytes(std::string_view bytes) {
+    ReadChoice csv;
+    csv.delimiter = ',';
+    std::string problem = CheckBytesAs(bytes, csv);
+    if (!problem.empty()) return problem + " (as comma-separated values)";
+    ReadChoice tsv;
+    tsv.delimiter = '\t';
+    tsv.options.missing = MissingTokens::Parse("9");
+    tsv.options.categories = 5;
+    problem = CheckBytesAs(bytes, tsv);
+    return problem.empty() ? "" : problem + " (as tab-separated values, --missing 9 --categories 5)";
 }
 
 }  // namespace ordomega::fuzz

@@ -508,6 +508,73 @@ const std::vector<Case>& InputCases() {
     return cases;
 }
 
+// Spreadsheet exports and missing answers: the endings of the designed
+// format, and a row that never ends is refused within the line limit.
+Prepared WithSpreadsheet(const std::string& dir, const std::string& bytes, std::vector<std::string> options = {}) {
+    WriteFileBytes(dir + "/s.csv", bytes);
+    Prepared p = Simple(dir, dir + "/s.csv");
+    options.insert(options.end(), p.args.begin(), p.args.end());
+    p.args = options;
+    return p;
+}
+
+const std::vector<Case>& SpreadsheetCases() {
+    static const std::vector<Case> cases = {
+        {"SpreadsheetCodesAboveKSaveTheirRows",
+         [](const std::string& dir) {
+             return WithSpreadsheet(dir, "id,a,b\r\n1,1,2\r\n2,7,1\r\n", {"--categories", "5"});
+         },
+         1, {"Invalid Data Value", "report.txt was saved."}, {"report.txt", "s.csv"}},
+        {"SpreadsheetQuoteThatNeverClosesIsRefusedAtTheRowLimit",
+         [](const std::string& dir) {
+             std::string bytes = "id,a\n1,\"";
+             bytes.reserve(bytes.size() + (80u << 20));
+             for (int i = 0; i < (40 << 20); ++i) bytes += "x\n";
+             Prepared p = WithSpreadsheet(dir, bytes);
+             p.maxRssKb = 512 * 1024;
+             return p;
+         },
+         2, {"s.csv, line 2: the row is longer than 64 MB."}, {"s.csv"}},
+        {"SpreadsheetItemThatIsNoColumnIsRefusedWithTheColumns",
+         [](const std::string& dir) { return WithSpreadsheet(dir, "id,a,b\n1,1,2\n", {"--items", "a,q9"}); },
+         2, {"s.csv: the item \"q9\"", "its item columns are a, b."}, {"s.csv"}},
+        {"SpreadsheetOptionsForAFourSectionFileAreAUsageError",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, InvalidDataFile());
+             p.args.insert(p.args.begin(), {"--items", "a"});
+             return p;
+         },
+         2, {"--categories and --items are for spreadsheet exports", "see --help"}, {"data.txt"}},
+        {"MissingListWithAnUnknownTokenIsAUsageError",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, InvalidDataFile());
+             p.args.insert(p.args.begin(), {"--missing", "9;NA"});
+             return p;
+         },
+         2, {"--missing: \"9;NA\" is no missing-answer token", "see --help"}, {"data.txt"}},
+        {"MissingCodeThatIsACategoryIsRefused",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, InvalidDataFile());
+             p.args.insert(p.args.begin(), {"--missing", "2"});
+             return p;
+         },
+         2, {"data.txt, line 3: the number of categories is 4, so the missing-answer code 2"}, {"data.txt"}},
+        {"MissingTokensLeaveTheUndeclaredInvalidRows",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, DataFileText(4, {"a", "b"}, {"1", "1"}, {"1 9 4", "2 5 NA", "3 2 3"}));
+             p.args.insert(p.args.begin(), {"--missing", "9,NA"});
+             const std::string report = p.reportPath;
+             p.verify = [report] {
+                 EXPECT_TRUE(Contains(ReadFileBytes(report), "Invalid category value...\r\n2 5 NA\r\n"
+                                                             "Missing values = 9, NA   answers = 2   whole rows = 0\r\n"));
+             };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+    };
+    return cases;
+}
+
 class HostileInput : public ::testing::TestWithParam<Case> {};
 
 TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
@@ -556,6 +623,7 @@ INSTANTIATE_TEST_SUITE_P(Cli, HostileInput, ::testing::ValuesIn(Cases()), CaseNa
 INSTANTIATE_TEST_SUITE_P(Stopped, HostileInput, ::testing::ValuesIn(StoppedRuns()), CaseName);
 INSTANTIATE_TEST_SUITE_P(NumericalFault, HostileInput, ::testing::ValuesIn(NumericalFaults()), CaseName);
 INSTANTIATE_TEST_SUITE_P(Input, HostileInput, ::testing::ValuesIn(InputCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Spreadsheet, HostileInput, ::testing::ValuesIn(SpreadsheetCases()), CaseName);
 
 }  // namespace
 }  // namespace ordomega

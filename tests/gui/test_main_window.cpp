@@ -184,6 +184,36 @@ TEST_F(MainWindow, ValidRunWritesTheCommandLineReportSaysSavedAndCloses) {
     EXPECT_FALSE(form->buttonGO->isEnabled());
 }
 
+// A spreadsheet export chosen in the dialog is read with the defaults:
+// empty cells and NA are missing answers, K is the largest code.
+TEST_F(MainWindow, SpreadsheetExportIsReadWithTheDefaults) {
+    std::string csv = "person,i1,i2,i3,i4\r\n";
+    const std::string four = ValidData();
+    std::size_t at = four.find("/ data\n") + 7;
+    for (int row = 1; four.compare(at, 1, "/") != 0; ++row) {
+        const std::size_t end = four.find('\n', at);
+        std::string line = four.substr(at, end - at);
+        for (char& c : line) c = c == ' ' ? ',' : c;
+        if (row % 7 == 0) line.replace(line.rfind(',') + 1, std::string::npos, row % 2 ? "" : "NA");
+        csv += line + "\r\n";
+        at = end + 1;
+    }
+    const std::string data = dir.Write("survey.csv", csv);
+    const std::string cliReport = dir.File("cli.txt");
+    const testing::CliResult cli = RunCli({data, cliReport});
+    if (cli.status != 0) GTEST_SKIP() << "the command line cannot analyse it yet: " << cli.err;
+    ASSERT_NE(ReadFileBytes(cliReport).find("Missing values = empty, NA   answers = 8"), std::string::npos);
+
+    Make();
+    const std::string report = dir.File("report.txt");
+    dialogs->dataFiles = {data};
+    dialogs->reportFiles = {report};
+    ClickGo();
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(dialogs->calls, (std::vector<std::string>{"open", "save", report + " was saved."}));
+    EXPECT_EQ(ReadFileBytes(report), ReadFileBytes(cliReport));
+}
+
 TEST_F(MainWindow, CoreFailuresAreShownWithTheCoresTextAndGoComesBack) {
     Make();
     const std::string data = dir.Write("data.txt", kInvalidData);

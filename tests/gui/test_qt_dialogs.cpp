@@ -38,6 +38,7 @@ struct Seen {
     QString title;
     QStringList filters;
     QString fileName;
+    QString selectedFilter;
 };
 
 // Types the file's name into the dialog's name box, in the file's folder,
@@ -54,7 +55,8 @@ void ChooseAndAccept(QFileDialog& dialog, const QString& path) {
 Seen Look(QFileDialog& dialog) {
     // The file-name box of Qt's own dialog.
     auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    return {dialog.windowTitle(), dialog.nameFilters(), nameBox ? nameBox->text() : QStringLiteral("?")};
+    return {dialog.windowTitle(), dialog.nameFilters(), nameBox ? nameBox->text() : QStringLiteral("?"),
+            dialog.selectedNameFilter()};
 }
 
 TEST(QtDialogs, OpenDialogTitleFilterAndFirstNameThenCancel) {
@@ -67,7 +69,9 @@ TEST(QtDialogs, OpenDialogTitleFilterAndFirstNameThenCancel) {
     });
     EXPECT_FALSE(dialogs.ChooseDataFile().has_value());
     EXPECT_EQ(seen.title, QStringLiteral("入力データファイル名？"));
-    EXPECT_EQ(seen.filters, QStringList{QStringLiteral("Text File (*.txt)")});
+    EXPECT_EQ(seen.filters,
+              (QStringList{QStringLiteral("Text File (*.txt)"), QStringLiteral("CSV File (*.csv *.tsv)")}));
+    EXPECT_EQ(seen.selectedFilter, QStringLiteral("Text File (*.txt)"));
     EXPECT_EQ(seen.fileName, QStringLiteral("openFileDialog1"));
     EXPECT_EQ(dialogs.openFileDialog1()->parentWidget(), &owner);
 }
@@ -81,6 +85,14 @@ TEST(QtDialogs, OpenDialogReturnsTheChosenFile) {
         ChooseAndAccept(d, QString::fromStdString(path));
     });
     EXPECT_EQ(dialogs.ChooseDataFile(), path);
+
+    // A spreadsheet export, chosen under the second filter.
+    const std::string csv = dir.Write("survey.CSV", "x");
+    AnswerNextDialog<QFileDialog>([&](QFileDialog& d) {
+        d.selectNameFilter(QStringLiteral("CSV File (*.csv *.tsv)"));
+        ChooseAndAccept(d, QString::fromStdString(csv));
+    });
+    EXPECT_EQ(dialogs.ChooseDataFile(), csv);
 }
 
 TEST(QtDialogs, SaveDialogTitleFilterAndEmptiedNameAtEveryUse) {

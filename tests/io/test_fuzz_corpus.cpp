@@ -1,5 +1,5 @@
-// Replays every input of the committed fuzz corpus (seeds and the inputs that
-// once made the reader fail) through the same check as the fuzzer.
+// Replays every input of the committed fuzz corpora (seeds and the inputs
+// that once made a reader fail) through the same checks as the fuzzers.
 
 #include <gtest/gtest.h>
 
@@ -12,17 +12,26 @@
 
 namespace {
 
-TEST(FuzzCorpus, EveryInputIsReadOrRefusedWithAMessage) {
-    const std::filesystem::path dir = std::filesystem::path(ORDOMEGA_SOURCE_DIR) / "tests" / "fuzz_corpus";
+// Runs check on every file of tests/<corpus>/.
+void ReplayCorpus(const std::string& corpus, std::string (*check)(std::string_view)) {
+    const std::filesystem::path dir = std::filesystem::path(ORDOMEGA_SOURCE_DIR) / "tests" / corpus;
     int inputs = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        EXPECT_EQ(ordomega::fuzz::CheckDataFileBytes(bytes), "") << entry.path().filename();
+        EXPECT_EQ(check(bytes), "") << entry.path().filename();
         ++inputs;
     }
     EXPECT_GT(inputs, 0);
+}
+
+TEST(FuzzCorpus, EveryInputIsReadOrRefusedWithAMessage) {
+    ReplayCorpus("fuzz_corpus", ordomega::fuzz::CheckDataFileBytes);
+}
+
+TEST(FuzzCorpus, EverySpreadsheetInputIsReadOrRefusedWithAMessage) {
+    ReplayCorpus("fuzz_corpus_spreadsheet", ordomega::fuzz::CheckSpreadsheetBytes);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "io/category_data_reader.h"
 #include "io/data_file.h"
 #include "run/run_analysis.h"
 #include "support/cli_runner.h"
@@ -39,6 +40,38 @@ TEST_P(GoldenReport, CommandLineRunReproducesIt) {
     const std::string report = ReadFileBytes(reportPath);
     EXPECT_TRUE(report == ExpectedReport(name, dataPath))
         << "the report differs from tests/data/" << name << "_report.txt";
+}
+
+// The same data as a spreadsheet export, with the category count and the
+// selection given as options: the same report, but for its first line and
+// the missing-answer line after the category count.
+TEST_P(GoldenReport, SpreadsheetExportOfTheSameDataReproducesIt) {
+    const std::string name = GetParam();
+    ordomega::StringReportSink sink;
+    ordomega::ReportWriter writer(sink);
+    ordomega::DataFile four = ordomega::OpenDataFile(TestDataPath(name + ".txt"));
+    const auto data = ordomega::ReadCategoryData(four, writer);
+    ASSERT_TRUE(data.has_value());
+    std::string csv = "ID";
+    for (const auto& n : data->varNames) csv += "," + n;
+    csv += "\r\n";
+    for (int32_t j = 0; j < data->M; ++j) {
+        csv += std::to_string(data->rowId[j]);
+        for (int32_t code : data->allData[j]) csv += "," + std::to_string(code);
+        csv += "\r\n";
+    }
+    std::string items;
+    for (const auto& n : data->selNames) items += (items.empty() ? "" : ",") + n;
+
+    TempDir dir;
+    const std::string csvPath = dir.Write(name + ".csv", csv);
+    const CliResult r = RunCli({"--categories", std::to_string(data->nCat), "--items", items, csvPath, dir.File("r.txt")});
+    ASSERT_EQ(0, r.status) << r.err;
+    std::string expected = ExpectedReport(name, csvPath);
+    const std::string countLine = "Number of categories = " + std::to_string(data->nCat) + "\r\n";
+    expected.insert(expected.find(countLine) + countLine.size(),
+                    "Missing values = empty, NA   answers = 0   whole rows = 0\r\n");
+    EXPECT_EQ(ReadFileBytes(dir.File("r.txt")), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenReport,

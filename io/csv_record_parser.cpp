@@ -1,0 +1,82 @@
+#include "io/csv_record_parser.h"
+
+namespace ordomega {
+
+void CsvRecordParser::Clear() {
+    content_.clear();
+    cells_.clear();
+    state_ = State::kStart;
+    lineOffset_ = -1;
+}
+
+void CsvRecordParser::BeginCell() {
+    state_ = State::kStart;
+    cellStart_ = cellEnd_ = content_.size();
+    cellLineOffset_ = lineOffset_;
+}
+
+void CsvRecordParser::EndCell() {
+    content_.resize(cellEnd_);  // drops an unquoted cell's trailing blanks
+    cells_.push_back({cellStart_, cellEnd_ - cellStart_, cellLineOffset_});
+}
+
+bool CsvRecordParser::AddLine(std::string_view line) {
+    ++lineOffset_;
+    if (state_ == State::kQuoted) {
+        content_ += '\n';
+    } else {
+        BeginCell();
+    }
+    for (std::size_t p = 0; p < line.size(); ++p) {
+        const char c = line[p];
+        switch (state_) {
+            case State::kStart:
+                if (IsBlank(c)) break;
+                if (c == '"') {
+                    state_ = State::kQuoted;
+                } else if (c == delimiter_) {
+                    EndCell();
+                    BeginCell();
+                } else {
+                    state_ = State::kUnquoted;
+                    content_ += c;
+                    cellEnd_ = content_.size();
+                }
+                break;
+            case State::kUnquoted:
+                if (c == delimiter_) {
+                    EndCell();
+                    BeginCell();
+                } else {
+                    content_ += c;
+                    if (!IsBlank(c)) cellEnd_ = content_.size();
+                }
+                break;
+            case State::kQuoted:
+                if (c != '"') {
+                    content_ += c;
+                } else if (p + 1 < line.size() && line[p + 1] == '"') {
+                    content_ += '"';
+                    ++p;
+                } else {
+                    state_ = State::kAfterQuote;
+                    cellEnd_ = content_.size();
+                }
+                break;
+            case State::kAfterQuote:
+                if (IsBlank(c)) break;
+                if (c != delimiter_) {
+                    throw CsvSyntaxError(CurrentCell(), lineOffset_,
+                                         "expected a delimiter or the end of the line after the closing quote");
+                }
+                EndCell();
+                BeginCell();
+                break;
+        }
+    }
+    if (state_ == State::kQuoted) return false;
+    EndCell();
+    return true;
+}
+
+}  // namespace ordomega

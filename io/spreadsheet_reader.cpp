@@ -1,0 +1,401 @@
+#include "io/spreadsheet_reader.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "base/heap_block.h"
+#include "base/memory_budget.h"
+#include "base/missing_answer.h"
+#include "base/run_error.h"
+#include "io/category_data_reader.h"
+#include "io/cp932_text.h"
+#include "io/csv_record_parser.h"
+#include "io/line_reader.h"
+#include "io/tokenizer.h"
+
+namespace ordomega {
+
+namespace {
+
+// A text for a message: cut after 40 characters, control characters as "?",
+// in quotes.
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kShown = 40;
+    bool cut = false;
+    if (text.size() > kShown) {
+        std::size_t end = kShown;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters
+        text = text.substr(0, end);
+        cut = true;
+    }
+    std::string quoted(1, '"');
+    for (char c : text) quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    quoted.append(cut ? "...\"" : "\"");
+    return quoted;
+}
+
+std::string ControlsAsQuestionMarks(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+    return text;
+}
+
+// A code is a whole number in ASCII (blanks, sign, digits). Cells with other
+// bytes are no codes in either encoding, so both passes agree before the
+// encoding is known.
+std::optional<int32_t> CellCode(std::string_view cell) {
+    for (char c : cell)
+        if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
+    return ParseInt32(cell);
+}
+
+class SpreadsheetReader {
+public:
+    SpreadsheetReader(DataFile& file, ReportWriter& report, const DataReadOptions& options, char delimiter)
+        : file_(file), report_(report), options_(options), lines_(file.Descriptor(), file.Path()),
+          parser_(delimiter) {
+        missing_ = options.missing;
+        missing_.AddSpreadsheetDefaults();
+    }
+
+    std::optional<CategoryData> Read();
+
+private:
+    // The steps of Read, in their order. The first pass checks the quoting,
+    // the cell counts and the encoding, counts the rows and finds each
+    // column's largest code; the second reads the rows into tables of final
+    // size.
+    void ScanFile();
+    void TakeColumnNames();
+    void SelectItems();
+    void ChooseCategoryCount();
+    void CheckRowTablesFit() const;
+    // Returns the number of rows holding a code outside 1..nCat.
+    int32_t ReadDataRows();
+    // Reads row j's cells into the tables; returns how many selected codes
+    // lie outside 1..nCat.
+    int32_t ParseRow(int32_t j);
+    void SelectCodes(int32_t j);
+    void ReportInvalidRow();
+    void ReportMissingAnswers();
+
+    // Reads the next record, skipping empty lines before it; false at the
+    // end of the file. The second pass decodes each line first and keeps
+    // the record's bytes for the report of an invalid row.
+    bool ReadRecord(bool secondPass);
+    void CheckLineBytes();
+
+    [[noreturn]] void Fail(std::int64_t line, const std::string& what) const {
+        throw RunError(file_.Path() + ", line " + std::to_string(line) + ": " + what);
+    }
+    [[noreturn]] void FailAtCell(std::int64_t line, int32_t cell, const std::string& what) const {
+        std::string column = "column " + std::to_string(cell + 1);
+        if (cell >= 1 && cell <= data_.nVars && !data_.varNames.empty()) {
+            column += " (" + Quoted(data_.varNames[static_cast<std::size_t>(cell - 1)]) + ")";
+        }
+        throw RunError(file_.Path() + ", line " + std::to_string(line) + ", " + column + ": " + what);
+    }
+    [[noreturn]] void FailFile(const std::string& what) const { throw RunError(file_.Path() + ": " + what); }
+    [[noreturn]] void FailChanged() const { FailFile("the file changed while it was being read."); }
+
+    DataFile& file_;
+    ReportWriter& report_;
+    const DataReadOptions& options_;
+    MissingTokens missing_;
+    LineReader lines_;
+    CsvRecordParser parser_;
+    Cp932Decoder decoder_;
+    std::string raw_;          // the line just read, as bytes
+    std::string text_;         // the same line as UTF-8 text (second pass)
+    std::string recordBytes_;  // the record's lines, for an invalid row
+    std::int64_t recordLine_ = 0;  // the line on which the record begins
+    bool utf8_ = true;             // the file is UTF-8 text (else CP932)
+    std::vector<std::string> headerCells_;  // the first row's cells, as bytes
+    std::int64_t headerLine_ = 0;
+    std::vector<int32_t> largestCode_;  // per item column; INT32_MIN: none
+    CategoryData data_;
+    std::vector<int32_t> missingPerVar_;
+    int32_t selectedMissingInRow_ = 0;
+};
+
+std::optional<CategoryData> SpreadsheetReader::Read() {
+    lines_.Rewind();
+    ScanFile();
+    TakeColumnNames();
+    SelectItems();
+    ChooseCategoryCount();
+    CheckRowTablesFit();
+
+    lines_.Rewind();
+    if (!ReadRecord(true)) FailChanged();  // the column names again
+    const int32_t invalidRows = ReadDataRows();
+    if (ReadRecord(true)) FailChanged();
+    ReportMissingAnswers();
+    if (invalidRows > 0) return std::nullopt;
+    return std::move(data_);
+}
+
+void SpreadsheetReader::CheckLineBytes() {
+    if (raw_.find('\0') != std::string::npos) Fail(lines_.LineNumber(), "the line holds a NUL byte; expected plain text.");
+    if (lines_.HasUtf8Bom() && !IsValidUtf8(raw_)) {
+        Fail(lines_.LineNumber(),
+             "the line holds bytes that are not valid UTF-8 text (the file starts with a UTF-8 byte-order mark).");
+    }
+}
+
+bool SpreadsheetReader::ReadRecord(bool secondPass) {
+    parser_.Clear();
+    recordBytes_.clear();
+    bool started = false;
+    for (;;) {
+        if (!lines_.ReadLine(raw_, kMaxLineBytes)) {
+            if (!started) return false;
+            FailAtCell(recordLine_ + parser_.CurrentCellLineOffset(), parser_.CurrentCell(),
+                       "the quoted cell that begins here has no closing quote (\").");
+        }
+        if (!started) {
+            if (raw_.empty()) continue;  // an empty line between rows
+            started = true;
+            recordLine_ = lines_.LineNumber();
+        }
+        std::string_view line = raw_;
+        if (!secondPass) {
+            CheckLineBytes();
+            if (!IsValidUtf8(raw_)) utf8_ = false;
+        } else {
+            if (lines_.LineNumber() > recordLine_) recordBytes_ += '?';
+            recordBytes_ += raw_;
+            if (!utf8_) {
+                auto decoded = decoder_.Decode(raw_);
+                if (!decoded) {
+                    Fail(lines_.LineNumber(),
+                         "the line holds bytes that are valid neither as UTF-8 nor as CP932 (Shift_JIS) text.");
+                }
+                text_ = std::move(*decoded);
+                line = text_;
+            }
+        }
+        bool complete = false;
+        try {
+            complete = parser_.AddLine(line);
+        } catch (const CsvSyntaxError& e) {
+            FailAtCell(recordLine_ + e.LineOffset(), e.Cell(), std::string(e.what()) + ".");
+        }
+        if (parser_.ContentBytes() > kMaxLineBytes) {
+            Fail(recordLine_, "the row is longer than " + std::to_string(kMaxLineBytes >> 20) + " MB.");
+        }
+        if (complete) return true;
+    }
+}
+
+void SpreadsheetReader::ScanFile() {
+    if (!ReadRecord(false)) FailFile("the file is empty; expected the column names in its first row.");
+    headerLine_ = recordLine_;
+    const int32_t columns = parser_.CellCount();
+    if (columns < 2) {
+        Fail(headerLine_, "expected the column names: the person id's column, then one column per item; found only " +
+                              std::string(columns == 1 ? "one column." : "no column."));
+    }
+    for (int32_t i = 0; i < columns; ++i) headerCells_.emplace_back(parser_.CellText(i));
+    data_.nVars = columns - 1;
+    largestCode_.assign(static_cast<std::size_t>(data_.nVars), INT32_MIN);
+
+    int64_t rows = 0;
+    while (ReadRecord(false)) {
+        if (parser_.CellCount() != columns) {
+            Fail(recordLine_, "the row has " + std::to_string(parser_.CellCount()) + " cells, but the first row names " +
+                                  std::to_string(columns) + " columns; expected one cell per column.");
+        }
+        for (int32_t i = 1; i < columns; ++i) {
+            const auto code = CellCode(parser_.CellText(i));
+            if (!code || missing_.HasCode(*code)) continue;
+            int32_t& largest = largestCode_[static_cast<std::size_t>(i - 1)];
+            largest = std::max(largest, *code);
+        }
+        if (++rows > INT32_MAX) Fail(recordLine_, "the file holds more rows than can be counted (2147483647).");
+    }
+    if (rows == 0) FailFile("the file holds no data rows; expected one row per person after the column names.");
+    data_.M = static_cast<int32_t>(rows);
+    if (lines_.HasUtf8Bom()) utf8_ = true;
+}
+
+// The names as UTF-8 text; no two item columns may share one, so that
+// every column can be chosen by its name.
+void SpreadsheetReader::TakeColumnNames() {
+    std::unordered_map<std::string, int32_t> seen;
+    for (int32_t i = 1; i <= data_.nVars; ++i) {
+        std::string name = headerCells_[static_cast<std::size_t>(i)];
+        if (!utf8_) {
+            auto decoded = decoder_.Decode(name);
+            if (!decoded) {
+                Fail(headerLine_, "column " + std::to_string(i + 1) +
+                                      ": the name holds bytes that are valid neither as UTF-8 nor as CP932 "
+                                      "(Shift_JIS) text.");
+            }
+            name = std::move(*decoded);
+        }
+        name = ControlsAsQuestionMarks(std::move(name));
+        const auto [at, added] = seen.emplace(name, i);
+        if (!added) {
+            Fail(headerLine_, "columns " + std::to_string(at->second + 1) + " and " + std::to_string(i + 1) +
+                                  " are both named " + Quoted(name) + "; every column needs a name of its own.");
+        }
+        data_.varNames.push_back(std::move(name));
+    }
+    headerCells_.clear();
+    headerCells_.shrink_to_fit();
+}
+
+void SpreadsheetReader::SelectItems() {
+    const auto& chosen = options_.items;
+    data_.varSelect.assign(static_cast<std::size_t>(data_.nVars), chosen.empty() ? 1 : 0);
+    for (const auto& name : chosen) {
+        const auto at = std::find(data_.varNames.begin(), data_.varNames.end(), name);
+        if (at == data_.varNames.end()) {
+            std::string names;
+            for (const auto& n : data_.varNames) names += (names.empty() ? "" : ", ") + n;
+            FailFile("the item " + Quoted(name) + " chosen for the analysis is no column of the file; its item "
+                     "columns are " + names + ".");
+        }
+        data_.varSelect[static_cast<std::size_t>(at - data_.varNames.begin())] = 1;
+    }
+    for (int32_t i = 0; i < data_.nVars; ++i) {
+        if (data_.varSelect[static_cast<std::size_t>(i)] != 1) continue;
+        ++data_.N;
+        data_.selNames.push_back(data_.varNames[static_cast<std::size_t>(i)]);
+    }
+}
+
+void SpreadsheetReader::ChooseCategoryCount() {
+    if (options_.categories) {
+        data_.nCat = *options_.categories;
+    } else {
+        int32_t largest = INT32_MIN;
+        for (int32_t i = 0; i < data_.nVars; ++i)
+            if (data_.varSelect[static_cast<std::size_t>(i)] == 1)
+                largest = std::max(largest, largestCode_[static_cast<std::size_t>(i)]);
+        if (largest < 1) {
+            FailFile("the analysed columns hold no category code (a whole number from 1 up), so the number of "
+                     "categories cannot be taken from them.");
+        }
+        data_.nCat = largest;
+        data_.nCatFromData = true;
+    }
+    data_.NBndry = data_.nCat - 1;
+    largestCode_.clear();
+    largestCode_.shrink_to_fit();
+    report_.WriteCategoryCount(data_.nCat);
+    if (auto code = missing_.CodeWithin(1, data_.nCat)) {
+        FailFile("the number of categories is " + std::to_string(data_.nCat) + ", so the missing-answer code " +
+                 std::to_string(*code) + " would also be an answer; choose a code outside 1 to " +
+                 std::to_string(data_.nCat) + ".");
+    }
+}
+
+// The row tables are made at their final size, as in the four-section
+// reader; the echoed rows may also keep a text for every cell.
+void SpreadsheetReader::CheckRowTablesFit() const {
+    const std::uint64_t perRow = 4 + 2 * 24 + HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.nVars)) +
+                                 HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.N));
+    const std::uint64_t echoed = static_cast<std::uint64_t>(std::min(data_.M, kMaxEchoedRows));
+    const std::uint64_t need =
+        SaturatingAdd(SaturatingMultiply(perRow, static_cast<std::uint64_t>(data_.M)),
+                      SaturatingMultiply(echoed * EchoedCellTexts::kBytesPerCell, static_cast<std::uint64_t>(data_.nVars)));
+    CheckMemoryAvailable(need, "the " + std::to_string(data_.M) + " data rows of " + file_.Path());
+}
+
+int32_t SpreadsheetReader::ReadDataRows() {
+    data_.rowId.assign(static_cast<std::size_t>(data_.M), 0);
+    data_.allData.resize(static_cast<std::size_t>(data_.M));
+    data_.XCat.resize(static_cast<std::size_t>(data_.M));
+    missingPerVar_.assign(static_cast<std::size_t>(data_.nVars), 0);
+    int32_t invalidRows = 0;
+    for (int32_t j = 0; j < data_.M; ++j) {
+        if (!ReadRecord(true) || parser_.CellCount() != data_.nVars + 1) FailChanged();
+        if (ParseRow(j) > 0) {
+            ReportInvalidRow();
+            ++invalidRows;
+        }
+        SelectCodes(j);
+        if (data_.N > 0 && selectedMissingInRow_ == data_.N) ++data_.missing.wholeRows;
+    }
+    return invalidRows;
+}
+
+int32_t SpreadsheetReader::ParseRow(int32_t j) {
+    // A text id is kept as 0: the analysis and the echo never use the id.
+    data_.rowId[static_cast<std::size_t>(j)] = CellCode(parser_.CellText(0)).value_or(0);
+    auto& row = data_.allData[static_cast<std::size_t>(j)];
+    row.resize(static_cast<std::size_t>(data_.nVars));
+    const bool echoed = IsEchoedRow(j, data_.M);
+    int32_t outside = 0;
+    selectedMissingInRow_ = 0;
+    for (int32_t i = 0; i < data_.nVars; ++i) {
+        const std::string_view cell = parser_.CellText(i + 1);
+        const auto code = CellCode(cell);
+        int32_t& stored = row[static_cast<std::size_t>(i)];
+        if (data_.varSelect[static_cast<std::size_t>(i)] != 1) {
+            // A column left out may hold anything (an age, a remark); a
+            // cell that is no code shows its text in the echo.
+            const bool isCode = code && *code >= 1 && *code <= data_.nCat;
+            stored = isCode ? *code : kMissingAnswer;
+            if (!isCode && echoed) data_.echoTexts.Add(j, i, cell);
+            continue;
+        }
+        if (code ? missing_.HasCode(*code) : missing_.HasText(cell)) {
+            stored = kMissingAnswer;
+            if (echoed) data_.echoTexts.Add(j, i, cell);
+            ++missingPerVar_[static_cast<std::size_t>(i)];
+            ++selectedMissingInRow_;
+            continue;
+        }
+        if (!code) {
+            std::string tokens;
+            for (const auto& name : missing_.Names()) tokens += (tokens.empty() ? "" : ", ") + name;
+            FailAtCell(recordLine_ + parser_.CellLineOffset(i + 1), i + 1,
+                       "expected a category code from 1 to " + std::to_string(data_.nCat) +
+                           " or a missing answer (" + tokens + "), found " + Quoted(cell) + ".");
+        }
+        if (*code < 1 || *code > data_.nCat) ++outside;
+        stored = *code;
+    }
+    return outside;
+}
+
+void SpreadsheetReader::SelectCodes(int32_t j) {
+    const auto& row = data_.allData[static_cast<std::size_t>(j)];
+    auto& selected = data_.XCat[static_cast<std::size_t>(j)];
+    selected.reserve(static_cast<std::size_t>(data_.N));
+    for (int32_t i = 0; i < data_.nVars; ++i) {
+        if (data_.varSelect[static_cast<std::size_t>(i)] == 1) selected.push_back(row[static_cast<std::size_t>(i)]);
+    }
+}
+
+// The row's lines as read (joined by "?" where a quoted cell went on in
+// the next line), in CP932.
+void SpreadsheetReader::ReportInvalidRow() {
+    report_.WriteInvalidRow(utf8_ ? Cp932Encoder().Encode(recordBytes_) : recordBytes_);
+}
+
+void SpreadsheetReader::ReportMissingAnswers() {
+    MissingAnswers& m = data_.missing;
+    m.tokens = missing_.Names();
+    for (int32_t i = 0; i < data_.nVars; ++i) {
+        if (data_.varSelect[static_cast<std::size_t>(i)] != 1) continue;
+        m.perItem.push_back(missingPerVar_[static_cast<std::size_t>(i)]);
+        m.answers += missingPerVar_[static_cast<std::size_t>(i)];
+    }
+    report_.WriteMissingAnswers(m);
+}
+
+}  // namespace
+
+std::optional<CategoryData> ReadSpreadsheetData(DataFile& file, ReportWriter& report,
+                                                const DataReadOptions& options, char delimiter) {
+    if (!file.IsOpen()) throw RunError("The data file " + file.Path() + " is not open.");
+    SpreadsheetReader reader(file, report, options, delimiter);
+    return reader.Read();
+}
+
+}  // namespace ordomega

@@ -1,0 +1,36 @@
+#pragma once
+// Reads a spreadsheet export (comma- or tab-separated values) into the
+// CategoryData that the four-section reader makes for the same content, so
+// that the rest of the run is shared. The first row holds the column names,
+// the first column the person's id (any text), every other column an item.
+//
+// Encoding: a UTF-8 byte-order mark, or a file that is valid UTF-8 as a
+// whole, is UTF-8; any other file is CP932 (Shift_JIS text is practically
+// never valid UTF-8).
+//
+// An empty cell and NA are missing answers, besides the tokens the options
+// declare. The options' item names choose the analysed columns (all item
+// columns by default); the other columns are echoed as they stand and not
+// read as codes. The options' category count sets K; without it K is the
+// largest code in the chosen columns.
+//
+// Like the four-section reader it reads in two passes, writes the category
+// count, every invalid row and the missing-answer line into the report, and
+// returns nothing when a row holds a code outside 1..K. Throws RunError,
+// naming the file, the line, the column and what was expected, for input
+// that is not a spreadsheet export it can read.
+
+#include <optional>
+
+#include "io/category_data.h"
+#include "io/data_file.h"
+#include "io/data_read_options.h"
+#include "io/report_writer.h"
+
+namespace ordomega {
+
+// delimiter is ',' or '\t'.
+std::optional<CategoryData> ReadSpreadsheetData(DataFile& file, ReportWriter& report,
+                                                const DataReadOptions& options, char delimiter);
+
+}  // namespace ordomega
