@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""Simulates the example data set from the one-factor graded-probit model.
+"""Simulates the example data sets from the one-factor graded-probit model.
 
 Each person j has a score T[j] ~ N(0, 1); the answer to item i is the
 category of the latent value Lambda[i] * T[j] + mu[i] + sgmE[i] * e with
-e ~ N(0, 1), cut at the boundaries C shared by all items. The seed is
-fixed, so the script always writes the same file:
+e ~ N(0, 1), cut at the boundaries C shared by all items. The seeds are
+fixed, so the script always writes the same files:
 
     python3 examples/simulate_example.py > examples/example_data.txt
+    python3 examples/simulate_example.py --survey > examples/example_survey.csv
 
-The file is CP932 (Shift_JIS) text with CR LF line ends, as the program
-reads it. Run with -v to see the model's true omega on standard error.
+The first is CP932 (Shift_JIS) text in the four-section format with CR LF
+line ends. The second is a spreadsheet export (CSV, CR LF) of another
+simulated survey in which some answers are missing: empty cells left
+completely at random, a few NA, and one person who answered nothing. Run
+with -v to see the model's true omega on standard error.
 """
 
 import random
@@ -33,7 +37,52 @@ def category(value):
     return 1 + sum(1 for c in C if value > c)
 
 
+SURVEY_SEED = 20261221
+SURVEY_PERSONS = 300
+SURVEY_ITEMS = [  # name, mu, Lambda, sgmE
+    ("S1", 0.15, 0.75, 0.70),
+    ("S2", -0.10, 0.65, 0.80),
+    ("S3", 0.00, 0.85, 0.60),
+    ("S4", 0.10, 0.55, 0.85),
+    ("S5", -0.20, 0.70, 0.75),
+    ("S6", 0.05, 0.80, 0.65),
+]
+SURVEY_MISSING = 0.04  # share of the answers left empty
+SURVEY_NA = 0.01       # share of the answers written NA
+SURVEY_SILENT = 137    # the person (from 0) who answered nothing
+
+
+def true_omega(items):
+    s = sum(lam for _, _, lam, _ in items)
+    e = sum(sgm * sgm for _, _, _, sgm in items)
+    return s * s / (s * s + e)
+
+
+def survey():
+    rng = random.Random(SURVEY_SEED)
+    lines = ["id," + ",".join(name for name, *_ in SURVEY_ITEMS)]
+    for j in range(SURVEY_PERSONS):
+        t = rng.gauss(0.0, 1.0)
+        cells = []
+        for _, mu, lam, sgm in SURVEY_ITEMS:
+            code = category(lam * t + mu + sgm * rng.gauss(0.0, 1.0))
+            u = rng.random()
+            if j == SURVEY_SILENT or u < SURVEY_MISSING:
+                cells.append("")
+            elif u < SURVEY_MISSING + SURVEY_NA:
+                cells.append("NA")
+            else:
+                cells.append(str(code))
+        lines.append(",".join(["P%03d" % (j + 1)] + cells))
+    sys.stdout.buffer.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
+    if "-v" in sys.argv[1:]:
+        print("true omega = %.4f" % true_omega(SURVEY_ITEMS), file=sys.stderr)
+
+
 def main():
+    if "--survey" in sys.argv[1:]:
+        survey()
+        return
     rng = random.Random(SEED)
     lines = [
         "例題データ: 7 項目 5 件法, 250 人 (simulated, seed %d)" % SEED,
@@ -54,9 +103,7 @@ def main():
     out = sys.stdout.buffer
     out.write(("\r\n".join(lines) + "\r\n").encode("cp932"))
     if "-v" in sys.argv[1:]:
-        s = sum(lam for _, _, lam, _ in ITEMS)
-        e = sum(sgm * sgm for _, _, _, sgm in ITEMS)
-        print("true omega = %.4f" % (s * s / (s * s + e)), file=sys.stderr)
+        print("true omega = %.4f" % true_omega(ITEMS), file=sys.stderr)
 
 
 if __name__ == "__main__":

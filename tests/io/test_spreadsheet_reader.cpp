@@ -261,6 +261,22 @@ TEST(SpreadsheetReader, GivesTheFourSectionRecordOfTheSameContent) {
     EXPECT_EQ(d.XCat, a->XCat);
 }
 
+TEST(SpreadsheetReader, TheBundledSurveyHasSomeMissingAnswers) {
+    const std::string path = std::string(ORDOMEGA_SOURCE_DIR) + "/examples/example_survey.csv";
+    StringReportSink sink;
+    ReportWriter writer(sink);
+    DataFile file = OpenDataFile(path);
+    const auto d = ReadDataSet(file, writer, {});
+    ASSERT_TRUE(d.has_value());
+    EXPECT_EQ(d->M, 300);
+    EXPECT_EQ(d->N, 6);
+    EXPECT_EQ(d->nCat, 5);
+    EXPECT_TRUE(d->nCatFromData);
+    EXPECT_EQ(d->missing.perItem, (std::vector<int32_t>{17, 18, 19, 18, 10, 20}));
+    EXPECT_EQ(d->missing.answers, 102);
+    EXPECT_EQ(d->missing.wholeRows, 1);
+}
+
 TEST(SpreadsheetReader, TheFormatComesFromTheName) {
     EXPECT_EQ(DataFileFormatOf("survey.csv"), DataFileFormat::kCommaSeparated);
     EXPECT_EQ(DataFileFormatOf("/x/SURVEY.Csv"), DataFileFormat::kCommaSeparated);
