@@ -16,8 +16,12 @@ void CsvRecordParser::BeginCell() {
 }
 
 void CsvRecordParser::EndCell() {
+    if (cells_.size() >= static_cast<std::size_t>(maxCells_)) {
+        throw CsvSyntaxError(CurrentCell(), lineOffset_,
+                             "the row has more than " + std::to_string(maxCells_) + " cells");
+    }
     content_.resize(cellEnd_);  // drops an unquoted cell's trailing blanks
-    cells_.push_back({cellStart_, cellEnd_ - cellStart_, cellLineOffset_});
+    cells_.push_back({static_cast<uint32_t>(cellStart_), static_cast<uint32_t>(cellEnd_ - cellStart_), cellLineOffset_});
 }
 
 bool CsvRecordParser::AddLine(std::string_view line) {

@@ -30,15 +30,17 @@ private:
 
 class CsvRecordParser {
 public:
-    // delimiter is ',' or '\t'; a tab is a blank only in comma-separated files.
-    explicit CsvRecordParser(char delimiter) : delimiter_(delimiter) {}
+    // delimiter is ',' or '\t'; a tab is a blank only in comma-separated
+    // files. A record of more than maxCells cells is refused as it is read,
+    // so that a line of delimiters cannot make a huge table of cells.
+    CsvRecordParser(char delimiter, int32_t maxCells) : delimiter_(delimiter), maxCells_(maxCells) {}
 
     // Starts a new record.
     void Clear();
     // Adds the record's next line (without its line ending). Returns true
     // when the record is complete, false when a quoted cell goes on in the
     // next line; the line break then belongs to the cell as "\n". Throws
-    // CsvSyntaxError for text after a closing quote.
+    // CsvSyntaxError for text after a closing quote and for too many cells.
     bool AddLine(std::string_view line);
     // True while a quoted cell is open: at the end of the file, its quote
     // was never closed.
@@ -54,12 +56,14 @@ public:
     }
     // The line of the record (counted from 0) on which cell i began.
     int32_t CellLineOffset(int32_t i) const { return cells_[static_cast<std::size_t>(i)].lineOffset; }
-    // Bytes of cell content kept, for the record-length limit.
+    // Bytes of cell content kept, for the record-length limit (which must
+    // stay below 4 GB).
     std::size_t ContentBytes() const { return content_.size(); }
 
 private:
+    // Offsets into content_, which a record of at most 4 GB keeps small.
     struct Cell {
-        std::size_t start, length;
+        uint32_t start, length;
         int32_t lineOffset;
     };
     // Where the parser stands in the current cell.
@@ -70,6 +74,7 @@ private:
     void EndCell();
 
     char delimiter_;
+    int32_t maxCells_;
     std::string content_;      // the cells' texts, one after the other
     std::vector<Cell> cells_;  // the completed cells of the record
     State state_ = State::kStart;

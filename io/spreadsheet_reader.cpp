@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 #include "base/heap_block.h"
 #include "base/memory_budget.h"
@@ -17,6 +16,10 @@
 namespace ordomega {
 
 namespace {
+
+// The most cells of a row: a table of cells costs 12 bytes each, so a line
+// of commas must not make one of 64 M of them.
+constexpr int32_t kMaxCells = static_cast<int32_t>(kMaxLineBytes / 8);
 
 // A text for a message: cut after 40 characters, control characters as "?",
 // in quotes.
@@ -54,7 +57,7 @@ class SpreadsheetReader {
 public:
     SpreadsheetReader(DataFile& file, ReportWriter& report, const DataReadOptions& options, char delimiter)
         : file_(file), report_(report), options_(options), lines_(file.Descriptor(), file.Path()),
-          parser_(delimiter) {
+          parser_(delimiter, kMaxCells) {
         missing_ = options.missing;
         missing_.AddSpreadsheetDefaults();
     }
@@ -111,7 +114,7 @@ private:
     std::string recordBytes_;  // the record's lines, for an invalid row
     std::int64_t recordLine_ = 0;  // the line on which the record begins
     bool utf8_ = true;             // the file is UTF-8 text (else CP932)
-    std::vector<std::string> headerCells_;  // the first row's cells, as bytes
+    CsvRecordParser header_{',', 0};       // the first row, as bytes
     std::int64_t headerLine_ = 0;
     std::vector<int32_t> largestCode_;  // per item column; INT32_MIN: none
     CategoryData data_;
@@ -197,7 +200,7 @@ void SpreadsheetReader::ScanFile() {
         Fail(headerLine_, "expected the column names: the person id's column, then one column per item; found only " +
                               std::string(columns == 1 ? "one column." : "no column."));
     }
-    for (int32_t i = 0; i < columns; ++i) headerCells_.emplace_back(parser_.CellText(i));
+    header_ = parser_;
     data_.nVars = columns - 1;
     largestCode_.assign(static_cast<std::size_t>(data_.nVars), INT32_MIN);
 
@@ -223,9 +226,8 @@ void SpreadsheetReader::ScanFile() {
 // The names as UTF-8 text; no two item columns may share one, so that
 // every column can be chosen by its name.
 void SpreadsheetReader::TakeColumnNames() {
-    std::unordered_map<std::string, int32_t> seen;
     for (int32_t i = 1; i <= data_.nVars; ++i) {
-        std::string name = headerCells_[static_cast<std::size_t>(i)];
+        std::string name(header_.CellText(i));
         if (!utf8_) {
             auto decoded = decoder_.Decode(name);
             if (!decoded) {
@@ -235,16 +237,30 @@ void SpreadsheetReader::TakeColumnNames() {
             }
             name = std::move(*decoded);
         }
-        name = ControlsAsQuestionMarks(std::move(name));
-        const auto [at, added] = seen.emplace(name, i);
-        if (!added) {
-            Fail(headerLine_, "columns " + std::to_string(at->second + 1) + " and " + std::to_string(i + 1) +
-                                  " are both named " + Quoted(name) + "; every column needs a name of its own.");
-        }
-        data_.varNames.push_back(std::move(name));
+        data_.varNames.push_back(ControlsAsQuestionMarks(std::move(name)));
     }
-    headerCells_.clear();
-    headerCells_.shrink_to_fit();
+    // Sorted positions find a repeated name without a table of all names.
+    std::vector<int32_t> order(static_cast<std::size_t>(data_.nVars));
+    for (int32_t i = 0; i < data_.nVars; ++i) order[static_cast<std::size_t>(i)] = i;
+    const auto& names = data_.varNames;
+    std::stable_sort(order.begin(), order.end(), [&names](int32_t a, int32_t b) {
+        return names[static_cast<std::size_t>(a)] < names[static_cast<std::size_t>(b)];
+    });
+    int32_t first = -1, second = -1;  // the two leftmost columns of one name
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const int32_t a = order[k - 1], b = order[k];
+        if (names[static_cast<std::size_t>(a)] != names[static_cast<std::size_t>(b)]) continue;
+        if (second < 0 || b < second) {
+            first = a;
+            second = b;
+        }
+    }
+    if (second >= 0) {
+        Fail(headerLine_, "columns " + std::to_string(first + 2) + " and " + std::to_string(second + 2) +
+                              " are both named " + Quoted(names[static_cast<std::size_t>(first)]) +
+                              "; every column needs a name of its own.");
+    }
+    header_ = CsvRecordParser(',', 0);
 }
 
 void SpreadsheetReader::SelectItems() {

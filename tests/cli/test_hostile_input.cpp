@@ -535,6 +535,13 @@ const std::vector<Case>& SpreadsheetCases() {
              return p;
          },
          2, {"s.csv, line 2: the row is longer than 64 MB."}, {"s.csv"}},
+        {"SpreadsheetLineOfCommasIsRefusedBeforeItsCellsFillTheMemory",
+         [](const std::string& dir) {
+             Prepared p = WithSpreadsheet(dir, "id" + std::string(40u << 20, ',') + "\n1\n");
+             p.maxRssKb = 300 * 1024;
+             return p;
+         },
+         2, {"s.csv, line 1, column 8388609: the row has more than 8388608 cells."}, {"s.csv"}},
         {"SpreadsheetItemThatIsNoColumnIsRefusedWithTheColumns",
          [](const std::string& dir) { return WithSpreadsheet(dir, "id,a,b\n1,1,2\n", {"--items", "a,q9"}); },
          2, {"s.csv: the item \"q9\"", "its item columns are a, b."}, {"s.csv"}},

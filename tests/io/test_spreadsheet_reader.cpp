@@ -141,6 +141,8 @@ TEST(SpreadsheetReader, RefusedExportsNameTheLineAndTheColumn) {
         {"a quoted delimiter still counts once", "id,a,b\n1,\"1,2\"\n", {}, ", line 2: the row has 2 cells"},
         {"duplicate names", "id,a,b,a\n1,1,2,3\n", {},
          ", line 1: columns 2 and 4 are both named \"a\"; every column needs a name of its own."},
+        {"the first repeated name from the left", "id,b,a,b,a\n1,1,2,3,4\n", {},
+         ", line 1: columns 2 and 4 are both named \"b\""},
         {"a code that is not an integer", "id,a,b\n1,1,2\n2,2,x1\n", {},
          ", line 3, column 3 (\"b\"): expected a category code from 1 to 2 or a missing answer (empty, NA), found "
          "\"x1\"."},
