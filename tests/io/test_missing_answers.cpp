@@ -8,6 +8,7 @@
 #include "base/missing_answer.h"
 #include "base/run_error.h"
 #include "io/category_data_reader.h"
+#include "io/data_set_reader.h"
 #include "support/test_files.h"
 
 namespace ordomega {
@@ -145,6 +146,48 @@ TEST(MissingAnswers, FourSectionTokens) {
                 EXPECT_NE(o.error.find(c.expected), std::string::npos) << o.error;
                 break;
         }
+    }
+}
+
+// The same tokens in a spreadsheet export, where the empty cell and NA are
+// missing answers without any list.
+TEST(MissingAnswers, SpreadsheetTokens) {
+    struct Case {
+        std::string list;  // --missing; "" for none
+        std::string cell;  // the second row's cell of item b
+        bool missing;      // read as a missing answer (else refused)
+    };
+    const Case cases[] = {
+        {"", "", true},        {"", "NA", true},     {"", "\"NA\"", true}, {"", " NA ", true},
+        {"", "\"\"", true},    {"", "   ", true},    {"", ".", false},     {"", "na", false},
+        {"", "9", false},      {".", ".", true},     {"9", "9", true},     {"9", "+9", true},
+        {"-1", "-1", true},    {"0", "0", true},     {"9", "99", false},   {"NA", "N/A", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("--missing \"" + c.list + "\", cell \"" + c.cell + "\"");
+        testing::TempDir dir;
+        const std::string path = dir.Write("s.csv", "id,a,b\n1,1,2\n2,2," + c.cell + "\n3,3,1\n");
+        StringReportSink sink;
+        ReportWriter writer(sink);
+        DataReadOptions options;
+        options.categories = 5;
+        if (!c.list.empty()) options.missing = MissingTokens::Parse(c.list);
+        DataFile file = OpenDataFile(path);
+        std::optional<CategoryData> data;
+        std::string error;
+        try {
+            data = ReadDataSet(file, writer, options);
+        } catch (const RunError& e) {
+            error = e.what();
+        }
+        if (!c.missing) {
+            // 9 and 99 are codes above K = 5 (an invalid row); the others no codes.
+            EXPECT_TRUE(!data.has_value()) << sink.Bytes();
+            continue;
+        }
+        ASSERT_TRUE(data.has_value()) << error << sink.Bytes();
+        EXPECT_EQ(data->XCat[1], (std::vector<int32_t>{2, kMissingAnswer}));
+        EXPECT_EQ(data->missing.perItem, (std::vector<int32_t>{0, 1}));
     }
 }
 
