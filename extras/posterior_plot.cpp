@@ -8,7 +8,8 @@
 #include <limits>
 #include <string_view>
 
-#include "io/cp932_text.h"
+#include "extras/markup_text.h"
+#include "extras/nice_ticks.h"
 
 namespace ordomega {
 
@@ -53,38 +54,6 @@ std::string Fixed(double v, int decimals) {
 // Coordinates with two decimals: far finer than a pixel, and short.
 std::string C(double v) { return Fixed(v, 2); }
 
-// XML text in UTF-8: markup characters as references, control characters
-// (not allowed in XML 1.0) as blanks, bytes that are not UTF-8 as U+FFFD.
-std::string Escape(std::string_view s) {
-    std::string out;
-    for (std::size_t i = 0; i < s.size();) {
-        const char c = s[i];
-        switch (c) {
-            case '&': out += "&amp;"; ++i; continue;
-            case '<': out += "&lt;"; ++i; continue;
-            case '>': out += "&gt;"; ++i; continue;
-            case '"': out += "&quot;"; ++i; continue;
-            case '\'': out += "&apos;"; ++i; continue;
-            default: break;
-        }
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7F) {
-            out += c == '\t' ? '\t' : ' ';
-            ++i;
-            continue;
-        }
-        const std::size_t len = Utf8CharLength(s.substr(i));
-        if (len == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-        } else {
-            out.append(s, i, len);
-            i += len;
-        }
-    }
-    return out;
-}
-
 struct Range {
     double lo, hi;
 };
@@ -97,34 +66,9 @@ Range Drawable(Range r) {
     return {r.lo - pad, r.hi + pad};
 }
 
-struct Ticks {
-    std::vector<double> at;
-    int decimals;
-};
+using Ticks = TickMarks;
 
-// About `target` round tick values (1, 2, 2.5 or 5 times a power of ten)
-// inside the range.
-Ticks NiceTicks(Range r, int target) {
-    const double raw = (r.hi - r.lo) / target;
-    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = mag;
-    int extra = 0;
-    for (double f : {1.0, 2.0, 2.5, 5.0, 10.0}) {
-        step = f * mag;
-        extra = f == 2.5 ? 1 : 0;
-        if (step >= raw) break;
-    }
-    Ticks t;
-    t.decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)) + extra);
-    const double first = std::ceil(r.lo / step - 1e-9);
-    for (double k = first;; k += 1.0) {
-        const double v = k * step;
-        if (v > r.hi + step * 1e-9) break;
-        t.at.push_back(v);
-        if (t.at.size() > 50) break;  // guard against a degenerate step
-    }
-    return t;
-}
+Ticks NiceTicks(Range r, int target) { return NiceTicksBetween(r.lo, r.hi, target); }
 
 class Svg {
 public:
@@ -133,7 +77,7 @@ public:
         Cat(out, {"<line x1=\"", C(x1), "\" y1=\"", C(y1), "\" x2=\"", C(x2), "\" y2=\"", C(y2), "\" ", style, "/>\n"});
     }
     void Text(double x, double y, std::string_view text, std::string_view attrs) {
-        Cat(out, {"<text x=\"", C(x), "\" y=\"", C(y), "\" ", attrs, ">", Escape(text), "</text>\n"});
+        Cat(out, {"<text x=\"", C(x), "\" y=\"", C(y), "\" ", attrs, ">", MarkupEscape(text), "</text>\n"});
     }
     void Rect(double x, double y, double w, double h, std::string_view style) {
         Cat(out, {"<rect x=\"", C(x), "\" y=\"", C(y), "\" width=\"", C(w), "\" height=\"", C(h), "\" ", style,
@@ -171,7 +115,7 @@ void Axes(Svg& svg, const Panel& p, const std::string& xLabel, const std::string
     svg.Text((p.left + p.right) / 2, p.bottom + 38, xLabel, "text-anchor=\"middle\" font-size=\"13\"");
     const double ly = (p.top + p.bottom) / 2;
     Cat(svg.out, {"<text x=\"", C(p.left - 56), "\" y=\"", C(ly), "\" transform=\"rotate(-90 ", C(p.left - 56), " ",
-                  C(ly), ")\" text-anchor=\"middle\" font-size=\"13\">", Escape(yLabel), "</text>\n"});
+                  C(ly), ")\" text-anchor=\"middle\" font-size=\"13\">", MarkupEscape(yLabel), "</text>\n"});
 }
 
 // Path data of the density curve and of the area under it; a non-finite
