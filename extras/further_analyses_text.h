@@ -20,8 +20,4 @@ std::string ItemDroppedText(const AnalysisStageResult& result);
 // One line per cutoff, in the order given.
 std::string CutoffProbabilitiesText(const std::vector<CutoffProbability>& probabilities, std::size_t draws);
 
-// Characters (not bytes) of UTF-8 text, for field widths; a byte that is not
-// part of a well-formed character counts as one.
-std::size_t CharacterCount(const std::string& text);
-
 }  // namespace ordomega

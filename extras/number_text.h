@@ -1,17 +1,18 @@
 #pragma once
-// Numbers as text for people (standard error, the HTML page), independent of
-// the locale: fixed decimals, or the shortest text that reads back as the
-// same double (for values the user typed, such as cutoffs).
+// Numbers that the user typed (such as cutoffs) as text for people,
+// independent of the locale. Fixed decimals are io/text_format.h's
+// FormatFixed.
 
 #include <string>
 
 namespace ordomega {
 
-// v with `decimals` digits after the point; "-0.000" loses its sign; NaN is
-// "n/a" and infinities "inf" and "-inf".
-std::string FixedText(double v, int decimals);
-
-// The shortest text that reads back as v (0.7 stays "0.7").
+// The shortest text that reads back as v (0.7 stays "0.7"); NaN is "NaN",
+// infinities "Inf" and "-Inf", as FormatFixed writes them.
 std::string ShortestText(double v);
+
+// v with `digits` significant digits, switching to an exponent for tiny or
+// huge values (0.000741, 1.2e-05).
+std::string SignificantText(double v, int digits);
 
 }  // namespace ordomega

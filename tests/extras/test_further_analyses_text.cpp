@@ -9,6 +9,7 @@
 
 #include "extras/cutoff_probabilities.h"
 #include "extras/further_analyses_text.h"
+#include "io/text_format.h"
 
 namespace ordomega {
 namespace {
