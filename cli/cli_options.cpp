@@ -108,6 +108,11 @@ const std::vector<OptionSpec>& Options() {
          "also draw the posterior density and the trace of omega\n"
          "                        as an SVG picture to FILE",
          [](CliOptions& o, const std::string& v) { o.plotPath = v; }},
+        {"--html", "FILE",
+         "also write one self-contained HTML page of the run to FILE:\n"
+         "                        data, items, omega, the analyses above, the plot,\n"
+         "                        the diagnostics and every warning",
+         [](CliOptions& o, const std::string& v) { o.htmlPath = v; }},
         {"--cutoffs", "LIST",
          "show the probability that omega exceeds each of these\n"
          "                        values, numbers between 0 and 1 separated by commas\n"
@@ -208,8 +213,8 @@ std::string HelpText() {
         "categories and writes the report (Shift_JIS text) to REPORT_FILE. An existing\n"
         "REPORT_FILE is replaced only when the report is complete. After a complete\n"
         "run, convergence diagnostics of omega, omega with each item left out and the\n"
-        "probability that omega exceeds each cutoff go to standard error; --json and\n"
-        "--plot files are written only then.\n"
+        "probability that omega exceeds each cutoff go to standard error; --json,\n"
+        "--plot and --html files are written only then.\n"
         "\n"
         "Options:\n";
     for (const auto& spec : Options()) {

@@ -22,6 +22,7 @@ struct CliOptions {
     bool independentChains = false;
     std::string jsonPath;  // --json: machine-readable summary; empty: none
     std::string plotPath;  // --plot: SVG picture of the posterior; empty: none
+    std::string htmlPath;  // --html: one page of the whole run; empty: none
     // --cutoffs: the values whose posterior probability of being exceeded by
     // omega is shown, each in (0, 1), in the order given.
     std::vector<double> cutoffs = DefaultCutoffs();

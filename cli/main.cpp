@@ -14,6 +14,7 @@
 #include "base/failure_message.h"
 #include "extras/cutoff_probabilities.h"
 #include "extras/further_analyses_text.h"
+#include "extras/html_page.h"
 #include "extras/json_summary.h"
 #include "extras/posterior_plot.h"
 #include "io/report_file.h"
@@ -58,26 +59,31 @@ int CheckedExit(int status, const std::string& saved = "", int earlierError = 0)
 // At the invalid-data ending the extra outputs are not written; say so, so
 // that a script does not look for them.
 void SayExtrasNotWritten(const ordomega::cli::CliOptions& options) {
+    std::vector<std::string> named;
+    if (!options.jsonPath.empty()) named.push_back("the JSON summary " + options.jsonPath);
+    if (!options.plotPath.empty()) named.push_back("the plot " + options.plotPath);
+    if (!options.htmlPath.empty()) named.push_back("the HTML page " + options.htmlPath);
+    if (named.empty()) return;
     std::string files;
-    if (!options.jsonPath.empty()) files = "the JSON summary " + options.jsonPath;
-    if (!options.plotPath.empty()) files += (files.empty() ? "" : " and ") + ("the plot " + options.plotPath);
-    if (files.empty()) return;
+    for (std::size_t i = 0; i < named.size(); ++i)
+        files += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
     std::fflush(stdout);
     std::fprintf(stderr, "ordomega-cli: %s %s not written, as the data hold invalid category values.\n",
-                 files.c_str(), options.jsonPath.empty() || options.plotPath.empty() ? "was" : "were");
+                 files.c_str(), named.size() == 1 ? "was" : "were");
 }
 
-// The --json and --plot files, opened before the run so that a folder that
+// The --json, --plot and --html files, opened before the run so that a folder that
 // cannot take them is reported at once rather than after the analysis. They
 // stay unnamed until they are written after a complete report; a run that
 // fails leaves nothing of them behind.
 struct ExtraOutputs {
-    std::optional<ordomega::ReportFile> json, plot;
+    std::optional<ordomega::ReportFile> json, plot, html;
 };
 
 void OpenExtraOutputs(const ordomega::cli::CliOptions& options, ExtraOutputs& out) {
     if (!options.jsonPath.empty()) out.json.emplace(options.jsonPath, "JSON summary file");
     if (!options.plotPath.empty()) out.plot.emplace(options.plotPath, "plot file");
+    if (!options.htmlPath.empty()) out.html.emplace(options.htmlPath, "HTML page");
 }
 
 // After a saved report: the diagnostics on standard error, then the extra
@@ -94,22 +100,27 @@ void FinishRun(const ordomega::cli::CliOptions& options, const std::string& data
                                        result.main.OmegaDraws.size())
                    .c_str(),
                stderr);
+    SummaryContext context;
+    context.dataPath = options.dataPath;
+    context.dataSha256 = dataSha256;
+    context.reportPath = options.reportPath;
+    context.jsonPath = options.jsonPath;
+    context.plotPath = options.plotPath;
+    context.htmlPath = options.htmlPath;
+    context.independentChains = options.independentChains;
+    context.cutoffs = options.cutoffs;
     try {
         if (outputs.json) {
-            SummaryContext context;
-            context.dataPath = options.dataPath;
-            context.dataSha256 = dataSha256;
-            context.reportPath = options.reportPath;
-            context.jsonPath = options.jsonPath;
-            context.plotPath = options.plotPath;
-            context.independentChains = options.independentChains;
-            context.cutoffs = options.cutoffs;
             outputs.json->Append(JsonSummary(context, result, diagnostics));
             outputs.json->Commit();
         }
         if (outputs.plot) {
             outputs.plot->Append(PosteriorPlotSvg(PlotDataOf(result, options.dataPath, options.independentChains)));
             outputs.plot->Commit();
+        }
+        if (outputs.html) {
+            outputs.html->Append(HtmlPage(context, result, diagnostics, diagnostics.warnings));
+            outputs.html->Commit();
         }
     } catch (const RunError& e) {
         throw RunError(std::string(e.what()) + " (the report " + options.reportPath + " was saved)");
@@ -138,7 +149,9 @@ int main(int argc, char** argv) {
         cli::CheckOutputTargets(options, data);
         // The digest is taken from the open file that the run reads.
         const std::string dataSha256 =
-            options.jsonPath.empty() ? std::string() : Sha256HexOfDescriptor(data.Descriptor(), options.dataPath);
+            options.jsonPath.empty() && options.htmlPath.empty()
+                ? std::string()
+                : Sha256HexOfDescriptor(data.Descriptor(), options.dataPath);
         ExtraOutputs outputs;
         OpenExtraOutputs(options, outputs);
         const AnalysisResult result = RunAnalysis(data, options.reportPath, ui, options.analysis);

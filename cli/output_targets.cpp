@@ -31,16 +31,18 @@ void CheckOutputTargets(const CliOptions& o, const DataFile& data) {
         const char* option;
         const std::string& path;
     };
-    const Extra extras[] = {{"--json", o.jsonPath}, {"--plot", o.plotPath}};
-    for (const auto& e : extras) {
+    const Extra extras[] = {{"--json", o.jsonPath}, {"--plot", o.plotPath}, {"--html", o.htmlPath}};
+    for (std::size_t i = 0; i < std::size(extras); ++i) {
+        const Extra& e = extras[i];
         if (e.path.empty()) continue;
         if (data.IsSameFileAs(e.path) || SameTarget(e.path, o.dataPath))
             throw UsageError(std::string(e.option) + " names the data file: " + e.path);
         if (SameTarget(e.path, o.reportPath))
             throw UsageError(std::string(e.option) + " names the report file: " + e.path);
+        for (std::size_t j = 0; j < i; ++j)
+            if (!extras[j].path.empty() && SameTarget(extras[j].path, e.path))
+                throw UsageError(std::string(extras[j].option) + " and " + e.option + " name the same file: " + e.path);
     }
-    if (!o.jsonPath.empty() && !o.plotPath.empty() && SameTarget(o.jsonPath, o.plotPath))
-        throw UsageError("--json and --plot name the same file: " + o.jsonPath);
 }
 
 }  // namespace ordomega::cli

@@ -1,5 +1,5 @@
 #pragma once
-// Checks that the extra outputs of a run (--json, --plot) cannot overwrite
+// Checks that the extra outputs of a run (--json, --plot, --html) cannot overwrite
 // the data file, the report or each other, whatever spelling or link leads
 // to them. Done before the analysis, so that a mistake costs no waiting.
 

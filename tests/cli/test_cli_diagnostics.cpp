@@ -61,7 +61,8 @@ TEST(CliDiagnostics, DefaultRunKeepsTheDesignedReportAndAddsTheSummaries) {
     TempDir dir;
     const std::string data = TestDataPath("golden_k3.txt");
     const std::string report = dir.File("report.txt"), json = dir.File("s.json"), plot = dir.File("p.svg");
-    const auto r = RunCli({"--json", json, "--plot", plot, data, report});
+    const std::string html = dir.File("page.html");
+    const auto r = RunCli({"--json", json, "--plot", plot, "--html", html, data, report});
     ASSERT_EQ(r.status, 0) << r.err;
 
     // The report is the golden one (apart from the data path of line 1).
@@ -122,6 +123,15 @@ TEST(CliDiagnostics, DefaultRunKeepsTheDesignedReportAndAddsTheSummaries) {
         }
     }
     EXPECT_NE(r.err.find("  P(omega > 0.7) = ", cutoffs), std::string::npos);
+
+    // The page: well-formed, with the names, the sections and the options.
+    const std::string page = ReadFileBytes(html);
+    const auto pageEls = testxml::ParseWellFormed(page);
+    EXPECT_EQ(pageEls.at(0).name, "html");
+    EXPECT_EQ(CountElementsWithIdPrefix(pageEls, "trace-"), 1);
+    EXPECT_EQ(CountElementsWithIdPrefix(pageEls, "interval-chart"), 4);  // the chart, its title, band and line
+    EXPECT_NE(page.find(v["data_file"]["sha256"].String()), std::string::npos);
+    EXPECT_EQ(v["options"]["html"].String(), html);
 }
 
 TEST(CliDiagnostics, IndependentChainsChangeTheNumbersNotTheFormat) {
@@ -185,6 +195,10 @@ TEST(CliDiagnostics, OutputNamesThatWouldOverwriteSomethingAreRefusedBeforeTheRu
         {"--plot", data, data, report},
         {"--json", dir.Path() + "/sub/../report.txt", data, report},
         {"--json", dir.File("x"), "--plot", dir.File("x"), data, report},
+        {"--html", dir.Path() + "/./report.txt", data, report},
+        {"--html", data, data, report},
+        {"--plot", dir.File("x.svg"), "--html", dir.File("x.svg"), data, report},
+        {"--json", dir.File("x"), "--html", dir.Path() + "/sub/../x", data, report},
         {"--json=", data, report},
         {"--json"},
     };
@@ -201,7 +215,7 @@ TEST(CliDiagnostics, OutputNamesThatWouldOverwriteSomethingAreRefusedBeforeTheRu
 TEST(CliDiagnostics, AFolderThatCannotTakeTheExtrasIsReportedBeforeTheRun) {
     TempDir dir;
     const std::string report = dir.File("report.txt");
-    for (const char* option : {"--json", "--plot"}) {
+    for (const char* option : {"--json", "--plot", "--html"}) {
         const auto r = RunCli({option, dir.File("missing/x.svg"), TestDataPath("golden_k3.txt"), report});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(dir.File("missing/x.svg")), std::string::npos) << r.err;

@@ -490,10 +490,13 @@ const std::vector<Case>& InputCases() {
         {"InvalidDataSaysThatNoJsonOrPlotWasWritten",
          [](const std::string& dir) {
              Prepared p = WithData(dir, InvalidDataFile());
-             p.args.insert(p.args.begin(), {"--json", dir + "/s.json", "--plot", dir + "/p.svg"});
+             p.args.insert(p.args.begin(),
+                           {"--json", dir + "/s.json", "--plot", dir + "/p.svg", "--html", dir + "/page.html"});
              return p;
          },
-         1, {"Invalid Data Value", "the JSON summary ", "s.json and the plot ", "p.svg were not written"},
+         1,
+         {"Invalid Data Value", "the JSON summary ", "s.json, the plot ", "p.svg and the HTML page ",
+          "page.html were not written"},
          {"data.txt", "report.txt"}},
         {"ControlCharactersOfTheDataPathAreWrittenAsQuestionMarks",
          [](const std::string& dir) {

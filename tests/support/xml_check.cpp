@@ -18,6 +18,11 @@ public:
             i_ = end + 2;
         }
         Misc();
+        // The one document type declaration of HTML5 pages written as XML.
+        if (x_.substr(i_, 15) == "<!DOCTYPE html>") {
+            i_ += 15;
+            Misc();
+        }
         if (Peek() != '<') Fail("no root element");
         ElementAt(0);
         Misc();

@@ -1,8 +1,9 @@
 #pragma once
 // A checker of well-formed XML for tests (elements, attributes, character
-// and entity references, comments, the XML declaration; no DTD). It returns
-// the elements in document order and throws std::runtime_error with the
-// offset of the first fault.
+// and entity references, comments, the XML declaration, and the HTML5
+// document type "<!DOCTYPE html>", so that pages written as XML can be
+// checked too; no other DTD). It returns the elements in document order and
+// throws std::runtime_error with the offset of the first fault.
 
 #include <map>
 #include <string>
