@@ -121,6 +121,9 @@ TEST(JsonSummary, OmegaWithEachItemLeftOutAndTheCutoffsGiven) {
     AnalysisStageResult r = SmallResult();
     r.N = 3;
     r.selNames.push_back("<c>");
+    r.main.meanMu.push_back(0.2);
+    r.main.meanLambda.push_back(0.6);
+    r.main.meanSgmE.push_back(0.8);
     r.main.itemDropped = {{0.75, 0.65, 0.85, 0.01}, {0.8, 0.7, 0.9, 0.25}, {0.8300000000000001, 0.75, 0.91, 0.6}};
     SummaryContext ctx;
     ctx.cutoffs = {0.8, 0.6499999999999999};
