@@ -1,12 +1,14 @@
 // The extras after a run: ESS of one 10000-draw chain (fast and slow mixing),
-// the multi-chain diagnostics over four chains, and writing the plot and the
-// JSON summary. They run once per analysis, after the sampler's minutes.
+// the multi-chain diagnostics over four chains, and writing the plot, the
+// JSON summary and the HTML page. They run once per analysis, after the
+// sampler's minutes.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
+#include "extras/html_page.h"
 #include "extras/json_summary.h"
 #include "extras/posterior_plot.h"
 #include "extras/run_diagnostics.h"
@@ -55,6 +57,8 @@ ordomega::AnalysisStageResult FakeRun() {
     r.summary.hpd_lower = r.summary.tail_lower = 0.82;
     r.summary.hpd_upper = r.summary.tail_upper = 0.88;
     r.summary.mean = r.summary.median = r.mode.mode = 0.85;
+    for (int k = 0; k < 4; ++k) r.main.OmegaDraws.insert(r.main.OmegaDraws.end(), r.main.omegaTraces[k].begin(), r.main.omegaTraces[k].end());
+    for (int i = 0; i < 7; ++i) r.main.itemDropped.push_back({0.84, 0.81, 0.87, 0.1});
     return r;
 }
 
@@ -72,6 +76,17 @@ void BM_JsonSummary(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(ordomega::JsonSummary({}, run, diagnostics).size());
 }
 BENCHMARK(BM_JsonSummary)->Unit(benchmark::kMicrosecond);
+
+void BM_HtmlPage(benchmark::State& state) {
+    const auto run = FakeRun();
+    const auto diagnostics = ordomega::DiagnoseRun(run, false);
+    ordomega::SummaryContext ctx;
+    ctx.dataPath = "examples/example_data.txt";
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = ordomega::HtmlPage(ctx, run, diagnostics, diagnostics.warnings).size();
+    state.counters["html_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_HtmlPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
