@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "base/processors.h"
 #include "run/analysis_stage.h"
 #include "io/data_file.h"
 #include "run/run_analysis.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "base/processors.h"
 #include "base/run_error.h"
 #include "sampler/chain_progress.h"
 #include "sampler/fast_sweep.h"

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/processors.h"
 #include "base/run_error.h"
 #include "numerics/all_finite.h"
 #include "sampler/scale_sgm.h"

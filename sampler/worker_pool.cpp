@@ -1,6 +1,6 @@
 #include "sampler/worker_pool.h"
 
-#include <chrono>
+#include <algorithm>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -33,81 +33,114 @@ bool SpinUntil(Ready ready) {
     }
 }
 
-uint32_t GenerationOf(uint64_t state) { return static_cast<uint32_t>(state >> 32); }
-// Task index of a job that is over: above every task count.
-constexpr uint32_t kClosedIndex = 0x7fffffffu;
+int64_t Nanoseconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+}
+
 }  // namespace
 
-WorkerPool::WorkerPool(int32_t threads) {
-    for (int32_t t = 1; t < threads; ++t) workers_.emplace_back([this] { WorkerLoop(); });
+WorkerPool::WorkerPool(int32_t threads) : timing_(InstalledPoolTiming()), lastJobEnd_(Clock::now()) {
+    active_.store(std::max(1, threads));
+    for (int32_t t = 1; t < threads; ++t) workers_.emplace_back([this, t] { WorkerLoop(t); });
 }
 
 WorkerPool::~WorkerPool() {
-    stop_.store(true);
-    state_.fetch_add(uint64_t{1} << 32);
+    if (timing_ != nullptr) {
+        const int64_t gap = Nanoseconds(Clock::now() - lastJobEnd_);
+        timing_->serialNs += gap;
+        timing_->teamNs += gap * active();
+    }
     {
         std::lock_guard<std::mutex> lock(mutex_);
+        stop_.store(true);
+        generation_.fetch_add(1);
         wake_.notify_all();
+        parked_.notify_all();
     }
     for (std::thread& w : workers_) w.join();
 }
 
-void WorkerPool::TakeTasks(uint32_t generation) {
-    uint64_t s = state_.load(std::memory_order_acquire);
+void WorkerPool::SetActive(int32_t threads) {
+    threads = std::clamp(threads, 1, size());
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (threads > active_.load()) parked_.notify_all();
+    active_.store(threads);
+}
+
+void WorkerPool::TakeTasks() {
+    const Clock::time_point start = timing_ != nullptr ? Clock::now() : Clock::time_point();
+    int32_t ran = 0;
     for (;;) {
-        if (GenerationOf(s) != generation) return;
-        const auto t = static_cast<int32_t>(s & 0xffffffffu);
-        // Acquire: a thread that sees the next job's count also sees that
-        // the finished job was closed (RunErased), so its exchange fails.
-        if (t >= tasks_.load(std::memory_order_acquire)) return;
-        if (!state_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-            continue;
-        thunk_.load(std::memory_order_relaxed)(fn_.load(std::memory_order_relaxed), t);
-        done_.fetch_add(1, std::memory_order_release);
-        s = state_.load(std::memory_order_acquire);
+        const uint64_t claim = claim_.fetch_add(1, std::memory_order_acq_rel);
+        const auto task = static_cast<uint32_t>(claim);
+        if (task >= static_cast<uint32_t>(claim >> 32)) break;
+        thunk_(fn_, static_cast<int32_t>(task));
+        ++ran;
     }
+    if (ran > 0) done_.fetch_add(ran, std::memory_order_acq_rel);
+    if (timing_ != nullptr) timing_->taskNs += Nanoseconds(Clock::now() - start);
 }
 
 void WorkerPool::RunErased(int32_t tasks, void* fn, Thunk thunk) {
-    // Close the finished job before its count changes: a thread still in
-    // TakeTasks for it could otherwise find an index below the new, larger
-    // count free and run it under the old generation (a task run twice, or
-    // with the previous job's function, and the done count off).
-    const uint64_t finished = state_.load();
-    state_.store((finished & ~uint64_t{0xffffffffu}) | uint64_t{kClosedIndex});
-    tasks_.store(tasks, std::memory_order_release);
-    fn_.store(fn, std::memory_order_relaxed);
-    thunk_.store(thunk, std::memory_order_relaxed);
+    // Every task of the previous job has returned, so no thread can still
+    // hold a claim on it: the new job replaces it whole. The index never
+    // carries into the count's half of the word: it passes the count only by
+    // a failed claim or two per thread.
+    fn_ = fn;
+    thunk_ = thunk;
     done_.store(0, std::memory_order_relaxed);
-    // The new generation with task index 0, published after the job itself.
-    const uint32_t generation = GenerationOf(finished) + 1;
-    state_.store(static_cast<uint64_t>(generation) << 32);
+    claim_.store(static_cast<uint64_t>(tasks) << 32, std::memory_order_release);
+    generation_.fetch_add(1);
     if (sleepers_.load() > 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         wake_.notify_all();
     }
-    TakeTasks(generation);
+    TakeTasks();
     auto allDone = [&] { return done_.load(std::memory_order_acquire) >= tasks; };
     while (!SpinUntil(allDone)) std::this_thread::yield();
 }
 
-void WorkerPool::WorkerLoop() {
+void WorkerPool::RunTimed(int32_t tasks, void* fn, Thunk thunk) {
+    const Clock::time_point start = Clock::now();
+    const int32_t team = active();
+    const int64_t gap = Nanoseconds(start - lastJobEnd_);
+    timing_->serialNs += gap;
+    timing_->teamNs += gap * team;
+    if (team == 1 || tasks == 1) {
+        for (int32_t t = 0; t < tasks; ++t) thunk(fn, t);
+        timing_->taskNs += Nanoseconds(Clock::now() - start);
+    } else {
+        RunErased(tasks, fn, thunk);
+    }
+    lastJobEnd_ = Clock::now();
+    timing_->teamNs += Nanoseconds(lastJobEnd_ - start) * team;
+    timing_->jobs += 1;
+}
+
+void WorkerPool::WorkerLoop(int32_t member) {
     // Generation 0 is the pool's start; a worker that starts late still takes
     // part in the jobs published before it ran.
     uint32_t seen = 0;
-    auto newJob = [&] { return GenerationOf(state_.load(std::memory_order_acquire)) != seen; };
+    auto newJob = [&] { return generation_.load(std::memory_order_acquire) != seen; };
     for (;;) {
+        if (member >= active_.load()) {
+            std::unique_lock<std::mutex> lock(mutex_);
+            parked_.wait(lock, [&] { return member < active_.load() || stop_.load(); });
+            if (stop_.load()) return;
+            continue;
+        }
         if (!SpinUntil(newJob)) {
-            // A sleeper announces itself before it looks at the state for the
-            // last time, so it either sees the new job or is woken.
+            // A sleeper announces itself before it looks at the generation
+            // for the last time, so it either sees the new job or is woken.
             std::unique_lock<std::mutex> lock(mutex_);
             sleepers_.fetch_add(1);
-            wake_.wait(lock, [&] { return GenerationOf(state_.load()) != seen; });
+            wake_.wait(lock, [&] { return generation_.load() != seen; });
             sleepers_.fetch_sub(1);
         }
-        seen = GenerationOf(state_.load(std::memory_order_acquire));
+        seen = generation_.load(std::memory_order_acquire);
         if (stop_.load()) return;
-        TakeTasks(seen);
+        if (member >= active_.load()) continue;
+        TakeTasks();
     }
 }
 
