@@ -1,16 +1,24 @@
 // One chain's sweep, literal reference against the optimised sweep, per
 // iteration, on data simulated from the model (M persons, N items, K
-// categories), and the optimised sweep on 1, 2 and 8 threads, each checked
-// once against the literal sweep before it is timed.
+// categories), and the optimised sweep on 1 to 8 threads, each checked once
+// against the literal sweep before it is timed.
+//
+// The optimised rows also show where the team's thread time went: idle is
+// the share of (threads x wall time) spent waiting, serial the share when
+// only the calling thread worked between jobs (all others waiting), jobs the
+// pool's jobs per iteration. The last argument 1 lets the sweep choose its
+// thread count (at most the one given) by timing itself.
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "sampler/mcmc_cat.h"
+#include "sampler/pool_timing.h"
 #include "sampler/start_values.h"
 #include "testing/chain_comparison.h"
 #include "testing/silent_user_interface.h"
@@ -18,7 +26,8 @@
 
 namespace {
 
-constexpr int32_t kIterations = 20;
+constexpr int32_t kIterations = 200;
+constexpr int32_t kCheckIterations = 20;
 
 mcmc_cat::CatMatrix Simulate(int32_t M, int32_t N, int32_t K) {
     std::mt19937_64 gen(99);
@@ -53,6 +62,7 @@ void BM_SweepLiteral(benchmark::State& state) {
 
 void BM_SweepOptimised(benchmark::State& state) {
     const int32_t M = state.range(0), N = state.range(1), K = state.range(2), threads = state.range(3);
+    const bool timed = state.range(4) != 0;
     const auto x = Simulate(M, N, K);
     const mcmc_cat::ChainData data{x, M, N, K - 1};
     const auto sv = mcmc_cat::MakeStartValues(data);
@@ -60,11 +70,12 @@ void BM_SweepOptimised(benchmark::State& state) {
     {
         // A speed is only worth reporting for the literal chain's draws.
         reference::LiteralMcmcCat literal;
-        literal.Init(0, data, kIterations, sv);
+        literal.Init(0, data, kCheckIterations, sv);
         literal.do_mcmc();
         mcmc_cat::MCMC_Cat chain;
         chain.sweep_threads = threads;
-        mcmc_cat::InitChain(chain, 0, data, kIterations, sv);
+        chain.sweep_threads_timed = timed;
+        mcmc_cat::InitChain(chain, 0, data, kCheckIterations, sv);
         chain.do_mcmc(ui);
         const std::string difference = ordomega::testing::ChainDifference(chain, literal);
         if (!difference.empty()) {
@@ -73,23 +84,41 @@ void BM_SweepOptimised(benchmark::State& state) {
             return;
         }
     }
+    mcmc_cat::PoolTiming timing;
+    mcmc_cat::InstallPoolTiming(&timing);
     for (auto _ : state) {
         mcmc_cat::MCMC_Cat chain;
         chain.sweep_threads = threads;
+        chain.sweep_threads_timed = timed;
         mcmc_cat::InitChain(chain, 0, data, kIterations, sv);
         chain.do_mcmc(ui);
         benchmark::DoNotOptimize(chain.Rel.back());
     }
+    mcmc_cat::InstallPoolTiming(nullptr);
     state.SetItemsProcessed(state.iterations() * kIterations);
+    state.counters["idle%"] = 100.0 * timing.IdleShare();
+    state.counters["serial%"] = 100.0 * timing.SerialShare();
+    state.counters["jobs"] = static_cast<double>(timing.jobs.load()) / (state.iterations() * kIterations);
 }
 
 // Items processed are iterations: items_per_second is iterations per second.
-BENCHMARK(BM_SweepLiteral)->Args({1000, 10, 5})->Args({300, 10, 7})->Args({5000, 5, 3})->Unit(benchmark::kMillisecond);
+void DataSets(benchmark::internal::Benchmark* b, bool threads) {
+    for (const auto& [M, N, K] : {std::array<int, 3>{150, 8, 5}, {300, 6, 5}, {1000, 10, 5}, {2700, 5, 6},
+                                  {300, 10, 7}, {5000, 5, 3}}) {
+        if (!threads) {
+            b->Args({M, N, K});
+            continue;
+        }
+        for (int t : {1, 2, 4, 8}) b->Args({M, N, K, t, 0});
+        b->Args({M, N, K, 8, 1});
+    }
+}
+
+BENCHMARK(BM_SweepLiteral)->Apply([](auto* b) { DataSets(b, false); })->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SweepOptimised)
-    ->Args({1000, 10, 5, 1})->Args({1000, 10, 5, 2})->Args({1000, 10, 5, 8})
-    ->Args({300, 10, 7, 1})->Args({300, 10, 7, 2})
-    ->Args({5000, 5, 3, 1})->Args({5000, 5, 3, 2})->Args({5000, 5, 3, 8})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Apply([](auto* b) { DataSets(b, true); })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

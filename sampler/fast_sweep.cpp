@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -15,6 +17,7 @@
 #include "sampler/answer_terms.h"
 #include "sampler/chain_progress.h"
 #include "sampler/mcmc_cat.h"
+#include "sampler/thread_count_choice.h"
 #include "sampler/worker_pool.h"
 
 namespace mcmc_cat {
@@ -119,6 +122,9 @@ public:
         EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], L_[i], S_[i]}; }, term_);
         beforeDrawAhead_ = *ch_.rn;
         if (ch_.NSimu > 0) Draw(draws_[0]);
+        std::optional<ThreadCountChoice> choice;
+        if (ch_.sweep_threads_timed && pool_.size() > 1)
+            choice.emplace(pool_.size(), SweepThreadsFor(M_, N_, pool_.size()));
         for (int32_t it = 0; it < ch_.NSimu; ++it) {
             if (it % kProgressInterval == 0) {
                 if (ch_.on_progress) ch_.on_progress(it);
@@ -130,7 +136,14 @@ public:
                     break;
                 }
             }
+            if (!choice) {
+                Iteration(it);
+                continue;
+            }
+            pool_.SetActive(choice->Current());
+            const auto start = std::chrono::steady_clock::now();
             Iteration(it);
+            choice->Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
         if (!ch_.keep_T_history) ch_.T[1] = T_;
     }

@@ -24,11 +24,12 @@ namespace mcmc_cat {
 class MCMC_Cat;
 
 // Runs iterations 0 .. NSimu-1 of an initialised chain (see do_mcmc) on
-// chain.sweep_threads threads.
+// chain.sweep_threads threads, or, with chain.sweep_threads_timed, on as
+// many of them as its own timing finds fastest.
 void RunSweep(MCMC_Cat& chain, ordomega::UserInterface& ui);
 
-// A sensible sweep_threads for data of M persons and N items when
-// `available` processors are free: fewer on small data.
+// The thread count that a timed sweep of data of M persons and N items
+// starts from when `available` processors are free: fewer on small data.
 int32_t SweepThreadsFor(int32_t M, int32_t N, int32_t available);
 
 }  // namespace mcmc_cat

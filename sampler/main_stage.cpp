@@ -167,7 +167,8 @@ void RunOnChainThreads(const std::function<void(int32_t)>& body) {
 void RunIdenticalChains(std::array<MCMC_Cat, kMainChains>& chains, ordomega::UserInterface& ui) {
     ProgressRelay relay;
     MCMC_Cat& leader = chains[0];
-    leader.sweep_threads = SweepThreadsFor(leader.M, leader.N, ordomega::AvailableProcessors());
+    leader.sweep_threads = ordomega::AvailableProcessors();
+    leader.sweep_threads_timed = true;
     leader.on_progress = [&relay](int32_t it) { relay.Reached(it); };
     RunOnChainThreads([&](int32_t k) {
         if (k > 0) {
@@ -190,7 +191,10 @@ void RunIdenticalChains(std::array<MCMC_Cat, kMainChains>& chains, ordomega::Use
 // the processors.
 void RunIndependentChains(std::array<MCMC_Cat, kMainChains>& chains, ordomega::UserInterface& ui) {
     const int32_t share = std::max(1, ordomega::AvailableProcessors() / kMainChains);
-    for (MCMC_Cat& chain : chains) chain.sweep_threads = SweepThreadsFor(chain.M, chain.N, share);
+    for (MCMC_Cat& chain : chains) {
+        chain.sweep_threads = share;
+        chain.sweep_threads_timed = true;
+    }
     RunOnChainThreads([&](int32_t k) { chains[k].do_mcmc(ui); });
 }
 

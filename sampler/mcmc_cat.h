@@ -45,9 +45,11 @@ public:
     std::vector<double> sd_Lambda, sd_C, sd_sgmE, sd_mu, sd_T;
     std::vector<int32_t> acpt_Lambda, acpt_C, acpt_T, acpt_mu, acpt_sgmE;
 
-    // Threads the sweep may use (the caller's thread included); the sweep
-    // uses fewer on small data, where more would only wait for each other.
+    // Threads the sweep may use (the caller's thread included).
     int32_t sweep_threads = 1;
+    // Let the sweep choose how many of them to use by timing its own
+    // iterations (see ThreadCountChoice), instead of using all of them.
+    bool sweep_threads_timed = false;
     // Called by do_mcmc with the iteration count each time it shows its
     // progress, before the text is shown.
     std::function<void(int32_t)> on_progress;

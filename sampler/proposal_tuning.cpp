@@ -76,7 +76,8 @@ TuningResult TuneProposalScales(const ChainData& data, StartValues start,
     for (int32_t pass = 0;; ++pass) {
         MCMC_Cat chain;
         chain.header_msg = AdaptationHeading(pass, previousCount);
-        chain.sweep_threads = SweepThreadsFor(data.M, data.N, ordomega::AvailableProcessors());  // the passes have the machine to themselves
+        chain.sweep_threads = ordomega::AvailableProcessors();  // the passes have the machine to themselves
+        chain.sweep_threads_timed = true;
         InitChain(chain, 0, data, kAdaptationIterations, sv);
         chain.do_mcmc(ui);
         if (chain.stopped) throw ordomega::RunCancelled();
