@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <stdexcept>
 
@@ -38,6 +39,16 @@ std::vector<double> ParseCutoffs(const std::string& list) {
         if (comma == list.size()) return cutoffs;
         pos = comma + 1;
     }
+}
+
+// A whole number 0 .. 2^31 - 1, digits only.
+int32_t ParseCount(const std::string& option, const std::string& text) {
+    int32_t v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (text.empty() || text[0] < '0' || text[0] > '9' || r.ptr != text.data() + text.size())
+        throw UsageError(option + ": \"" + text + "\" is not a whole number of 0 or more");
+    if (r.ec == std::errc::result_out_of_range) throw UsageError(option + ": " + text + " is too large");
+    return v;
 }
 
 struct OptionSpec {
@@ -77,6 +88,13 @@ const std::vector<OptionSpec>& Options() {
              o.independentChains = true;
              o.analysis.mainChainJumps = {0, 1, 2, 3};
          }},
+        {"--tuning-tolerance", "N",
+         "end the tuning of the sampler also after a pass that\n"
+         "                        changed at most N proposal scales (default 0: only\n"
+         "                        after a pass that changed none); ends the tuning of\n"
+         "                        very large data sooner, but the report's numbers then\n"
+         "                        differ from those of a default run",
+         [](CliOptions& o, const std::string& v) { o.analysis.tuningTolerance = ParseCount("--tuning-tolerance", v); }},
         {"--missing", "LIST",
          "read these tokens of the data as missing answers: whole\n"
          "                        numbers and the texts NA and ., separated by commas\n"

@@ -84,7 +84,10 @@ Json Diagnostics(const RunDiagnostics& d) {
     Json chains;  // null without independent chains
     if (d.multi)
         chains = {{"rhat", d.multi->rhat}, {"bulk_ess", d.multi->bulk_ess}, {"tail_ess", d.multi->tail_ess}};
+    const bool byTolerance = d.tuningEnd == mcmc_cat::TuningEnd::WithinTolerance;
     return {{"tuning_passes", d.tuningPasses},
+            {"tuning_ended_by", byTolerance ? "tuning_tolerance" : "no_scale_changed"},
+            {"tuning_last_pass_changes", d.tuningLastPassChanges},
             {"acceptance_rates", std::move(rates)},
             {"chain0", {{"draws", d.chainDraws}, {"ess", d.ess}, {"mcse_mean", d.mcse}}},
             {"chains", std::move(chains)},
@@ -102,6 +105,7 @@ std::string JsonSummary(const SummaryContext& ctx, const AnalysisStageResult& r,
         {"options",
          {{"independent_chains", ctx.independentChains},
           {"main_chain_jumps", r.mainChainJumps},
+          {"tuning_tolerance", r.tuning.tolerance},
           {"json", PathOrNull(ctx.jsonPath)},
           {"plot", PathOrNull(ctx.plotPath)},
           {"html", PathOrNull(ctx.htmlPath)},

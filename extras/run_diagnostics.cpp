@@ -91,6 +91,9 @@ RunDiagnostics DiagnoseRun(const AnalysisStageResult& result, bool independentCh
     d.itemNames = result.selNames;
     d.missing = result.missing;
     d.tuningPasses = result.tuning.passes;
+    d.tuningEnd = result.tuning.endedBy;
+    d.tuningLastPassChanges = result.tuning.lastPassChanges;
+    d.tuningTolerance = result.tuning.tolerance;
     d.independentChains = independentChains;
 
     // Rates of all main chains pooled per group; identical chains give the
@@ -165,6 +168,17 @@ std::string DiagnosticsText(const RunDiagnostics& d) {
         s += Listed("    per item: ", perItem, "      ");
     }
     s += "  tuning passes: " + std::to_string(d.tuningPasses) + "\n";
+    if (d.tuningEnd == mcmc_cat::TuningEnd::WithinTolerance) {
+        const int32_t c = d.tuningLastPassChanges;
+        s += Wrapped("  ",
+                     "tuning ended by --tuning-tolerance " + std::to_string(d.tuningTolerance) +
+                         ": the last pass changed " + std::to_string(c) +
+                         (c == 1 ? " proposal scale" : " proposal scales") +
+                         " (a default run tunes until a pass changes none, so its numbers differ)",
+                     "    ");
+    } else {
+        s += "  tuning ended: the last pass changed no proposal scale\n";
+    }
     s += "  acceptance rates in the main chains (lowest / median / highest):\n";
     for (const auto& g : d.acceptance) {
         std::string left = "    " + g.label + " (" + g.key + "):";

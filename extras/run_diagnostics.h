@@ -35,6 +35,10 @@ struct RunDiagnostics {
     std::vector<std::string> itemNames;  // the selected items, as in the report
     MissingAnswers missing;              // nothing declared by default
     int32_t tuningPasses = 0;
+    // Which rule ended the tuning, and what the last pass changed.
+    mcmc_cat::TuningEnd tuningEnd = mcmc_cat::TuningEnd::NoScaleChanged;
+    int32_t tuningLastPassChanges = 0;
+    int32_t tuningTolerance = 0;
     std::vector<RateGroupSummary> acceptance;  // Lambda, C (inner), T, sgmE, mu
     int32_t chainDraws = 0;                    // draws of main chain 0
     double ess = 0.0;                          // of omega in main chain 0

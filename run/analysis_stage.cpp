@@ -27,7 +27,8 @@ FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInt
     r.mainChainJumps = options.mainChainJumps;
     // Tuning on this thread, then the four main chains on their threads.
     const mcmc_cat::ChainData chainData{data.XCat, data.M, data.N, data.NBndry};
-    r.tuning = mcmc_cat::TuneProposalScales(chainData, mcmc_cat::MakeStartValues(chainData), ui);
+    r.tuning = mcmc_cat::TuneProposalScales(chainData, mcmc_cat::MakeStartValues(chainData), ui,
+                                           options.tuningTolerance);
     r.main = mcmc_cat::RunMainStage(chainData, r.tuning.tuned, options.mainChainJumps, ui,
                                     mcmc_cat::kMainIterations, options.itemDropped);
     CheckFiniteResults(r.main);

@@ -40,6 +40,11 @@ struct AnalysisOptions {
     std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{0, 0, 0, 0};
     // How the data file is read; the defaults read the designed format.
     DataReadOptions input;
+    // The tuning also ends after a pass that changed at most this many
+    // proposal SDs; 0, the designed rule, ends it only after a pass that
+    // changed none. A larger tolerance ends very large runs sooner, but the
+    // report's numbers then differ from those of a default run.
+    int32_t tuningTolerance = 0;
     // Also summarise omega with each item left out (MainStageResult's
     // itemDropped); the report does not show it.
     bool itemDropped = false;

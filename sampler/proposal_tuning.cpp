@@ -68,8 +68,9 @@ std::string AdaptationHeading(int32_t pass, int32_t previousCount) {
 }
 
 TuningResult TuneProposalScales(const ChainData& data, StartValues start,
-                                ordomega::UserInterface& ui) {
+                                ordomega::UserInterface& ui, int32_t tolerance) {
     TuningResult result;
+    result.tolerance = tolerance;
     result.tuned = std::move(start);
     StartValues& sv = result.tuned;
     int32_t previousCount = -1;
@@ -97,7 +98,12 @@ TuningResult TuneProposalScales(const ChainData& data, StartValues start,
         result.lastPassRates = RatesOf(chain);
         const int32_t count = Rescale(result.lastPassRates, data.NBndry, sv);
         previousCount = count;
+        result.lastPassChanges = count;
         if (count == 0) return result;
+        if (count <= tolerance) {
+            result.endedBy = TuningEnd::WithinTolerance;
+            return result;
+        }
         if (pass + 1 >= kMaxAdaptationPasses) {
             throw ordomega::RunError(
                 "The tuning of the sampler did not settle: after " +

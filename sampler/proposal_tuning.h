@@ -1,7 +1,7 @@
 #pragma once
-// Adaptation passes: short chains of 2000 iterations on the calling thread,
-// each started from the previous pass's posterior means, until a pass leaves
-// every proposal SD unchanged.
+// Adaptation passes: short chains of 2000 iterations, each started from the
+// previous pass's posterior means, until a pass leaves every proposal SD
+// unchanged, or, with a tolerance, until a pass changes at most that many.
 //
 // Data whose posterior is improper never settle: the loadings and error SDs
 // grow about tenfold per pass until the state is infinite, and every pass
@@ -22,16 +22,29 @@ namespace mcmc_cat {
 inline constexpr int32_t kAdaptationIterations = 2000;
 inline constexpr int32_t kMaxAdaptationPasses = 100;
 
-struct TuningResult {
-    StartValues tuned;               // the last pass's means and the SDs it ran with
-    int32_t passes = 0;              // number of passes run, the settling one included
-    AcceptanceRates lastPassRates;   // acceptance rates of the settling pass
+// Which rule ended the passes.
+enum class TuningEnd {
+    NoScaleChanged,   // the settling pass changed no proposal SD (the designed rule)
+    WithinTolerance,  // it changed some, but no more than the tolerance
 };
 
-// Runs the passes from `start`. Throws ordomega::RunCancelled when the user
-// stops a pass, ordomega::RunError when the tuning does not settle.
+struct TuningResult {
+    // The last pass's means and the SDs rescaled after it (the SDs it ran
+    // with, when it changed none).
+    StartValues tuned;
+    int32_t passes = 0;              // number of passes run, the settling one included
+    AcceptanceRates lastPassRates;   // acceptance rates of the settling pass
+    int32_t lastPassChanges = 0;     // proposal SDs the settling pass changed
+    int32_t tolerance = 0;           // the tolerance the passes ran with
+    TuningEnd endedBy = TuningEnd::NoScaleChanged;
+};
+
+// Runs the passes from `start`. A pass that changes at most `tolerance`
+// proposal SDs also ends the tuning (0: only a pass that changes none, the
+// designed rule). Throws ordomega::RunCancelled when the user stops a pass,
+// ordomega::RunError when the tuning does not settle.
 TuningResult TuneProposalScales(const ChainData& data, StartValues start,
-                                ordomega::UserInterface& ui);
+                                ordomega::UserInterface& ui, int32_t tolerance = 0);
 
 // The heading of pass `pass`'s progress window.
 std::string AdaptationHeading(int32_t pass, int32_t previousCount);

@@ -80,6 +80,9 @@ TEST(CliDiagnostics, DefaultRunKeepsTheDesignedReportAndAddsTheSummaries) {
     EXPECT_FALSE(v["options"]["independent_chains"].Bool());
     EXPECT_TRUE(v["diagnostics"]["chains"].IsNull());
     EXPECT_GE(v["diagnostics"]["tuning_passes"].Number(), 1.0);
+    EXPECT_EQ(v["diagnostics"]["tuning_ended_by"].String(), "no_scale_changed");
+    EXPECT_EQ(v["diagnostics"]["tuning_last_pass_changes"].Number(), 0.0);
+    EXPECT_EQ(v["options"]["tuning_tolerance"].Number(), 0.0);
     EXPECT_EQ(v["diagnostics"]["chain0"]["draws"].Number(), 10000.0);
     EXPECT_EQ(v["omega"]["density"]["values"].Items().size(), 2001u);
 
@@ -90,6 +93,7 @@ TEST(CliDiagnostics, DefaultRunKeepsTheDesignedReportAndAddsTheSummaries) {
     EXPECT_EQ(r.out, report + " was saved.\n");
     EXPECT_NE(r.err.find("Convergence diagnostics (not part of the report):"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("tuning passes: "), std::string::npos);
+    EXPECT_NE(r.err.find("  tuning ended: the last pass changed no proposal scale\n"), std::string::npos);
     EXPECT_NE(r.err.find("effective sample size"), std::string::npos);
     EXPECT_NE(r.err.find("identical"), std::string::npos);
     EXPECT_EQ(r.err.find("R-hat"), std::string::npos);
@@ -167,6 +171,35 @@ TEST(CliDiagnostics, IndependentChainsChangeTheNumbersNotTheFormat) {
     EXPECT_EQ(v["probability_above"][1]["cutoff"].Number(), 0.05);
     EXPECT_EQ(v["probability_above"][1]["probability"].Number(), 1.0);
     EXPECT_EQ(v["if_item_dropped"].Items().size(), 4u);
+}
+
+// A tolerance as large as every scale ends the tuning after its first pass,
+// and the diagnostics and the JSON say that it did.
+TEST(CliDiagnostics, ATuningToleranceEndsTheTuningSoonerAndSaysSo) {
+    TempDir dir;
+    const std::string data = TestDataPath("golden_k3.txt");
+    const std::string report = dir.File("report.txt"), json = dir.File("s.json");
+    const auto r = RunCli({"--tuning-tolerance", "1000", "--json", json, data, report});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto v = testjson::Parse(ReadFileBytes(json));
+    EXPECT_EQ(v["options"]["tuning_tolerance"].Number(), 1000.0);
+    const auto& d = v["diagnostics"];
+    EXPECT_EQ(d["tuning_passes"].Number(), 1.0);
+    EXPECT_EQ(d["tuning_ended_by"].String(), "tuning_tolerance");
+    const double changed = d["tuning_last_pass_changes"].Number();
+    EXPECT_GT(changed, 0.0);
+    const std::string line = "  tuning ended by --tuning-tolerance 1000: the last pass changed " +
+                             std::to_string(static_cast<int>(changed)) + " proposal";
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+    const std::string golden = ReadFileBytes(TestDataPath("golden_k3_report.txt"));
+    const std::string bytes = ReadFileBytes(report);
+    EXPECT_NE(bytes.substr(bytes.find("\r\n")), golden.substr(golden.find("\r\n")));
+
+    for (const char* bad : {"-1", "abc", "1.5", "+3", " 4", "99999999999"}) {
+        const auto refused = RunCli({"--tuning-tolerance", bad, data, dir.File("other.txt")});
+        EXPECT_EQ(refused.status, 2) << bad;
+        EXPECT_NE(refused.err.find("ordomega-cli: --tuning-tolerance: "), std::string::npos) << bad << ": " << refused.err;
+    }
 }
 
 TEST(CliDiagnostics, CutoffsMustBeDistinctNumbersBetweenZeroAndOne) {

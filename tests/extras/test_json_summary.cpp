@@ -180,12 +180,13 @@ TEST(JsonSummary, MembersKeepTheirDocumentedOrder) {
                               "selected_items", "items", "omega", "if_item_dropped", "probability_above",
                               "diagnostics"}));
     EXPECT_EQ(keys(v["options"]),
-              (Names{"independent_chains", "main_chain_jumps", "json", "plot", "html", "cutoffs"}));
+              (Names{"independent_chains", "main_chain_jumps", "tuning_tolerance", "json", "plot", "html", "cutoffs"}));
     EXPECT_EQ(keys(v["probability_above"][0]), (Names{"cutoff", "probability"}));
     EXPECT_EQ(keys(v["items"][0]), (Names{"index", "name", "mu", "Lambda", "SgmE"}));
     EXPECT_EQ(keys(v["omega"]), (Names{"draws", "hpd_95", "equal_tail_95", "mean", "mode", "q1", "median", "q3",
                                        "density"}));
-    EXPECT_EQ(keys(v["diagnostics"]), (Names{"tuning_passes", "acceptance_rates", "chain0", "chains", "warnings"}));
+    EXPECT_EQ(keys(v["diagnostics"]), (Names{"tuning_passes", "tuning_ended_by", "tuning_last_pass_changes",
+                                             "acceptance_rates", "chain0", "chains", "warnings"}));
     EXPECT_EQ(keys(v["diagnostics"]["acceptance_rates"]), (Names{"Lambda", "C"}));
     EXPECT_EQ(keys(v["diagnostics"]["acceptance_rates"]["C"]), (Names{"count", "lowest", "median", "highest"}));
 }

@@ -101,6 +101,53 @@ TEST(Tuning, PassHeadingsCountThePassesAndThePreviousChanges) {
     EXPECT_EQ(0.01, r.tuned.init_sd_C.back());
 }
 
+// The count of changed scales of every pass of a tuning, read from the pass
+// headings (each shows the previous pass's count) and, for the last pass,
+// from the result.
+std::vector<int32_t> ChangesPerPass(const FakeUserInterface& ui, const mcmc_cat::TuningResult& r) {
+    std::vector<int32_t> counts;
+    const auto windows = ui.Windows();
+    for (size_t p = 1; p < windows.size(); ++p) {
+        const std::string& heading = windows[p].shown.at(0);
+        const size_t at = heading.find("= ") + 2;
+        counts.push_back(std::stoi(heading.substr(at, heading.find('\n') - at)));
+    }
+    counts.push_back(r.lastPassChanges);
+    return counts;
+}
+
+// A tolerance ends the tuning after the first pass that changed at most that
+// many scales; the passes before it are those of a default run, and
+// tolerance 0 is the default run.
+TEST(Tuning, AToleranceEndsAfterTheFirstPassWithinIt) {
+    const CatMatrix x = SettlingData();
+    const mcmc_cat::ChainData data{x, 30, 3, 3};
+    FakeUserInterface defaultUi;
+    const mcmc_cat::TuningResult full = mcmc_cat::TuneProposalScales(data, mcmc_cat::MakeStartValues(data), defaultUi);
+    const std::vector<int32_t> counts = ChangesPerPass(defaultUi, full);
+    ASSERT_GE(counts.size(), 2u);
+    EXPECT_EQ(counts.back(), 0);
+    EXPECT_EQ(full.endedBy, mcmc_cat::TuningEnd::NoScaleChanged);
+
+    for (const int32_t tolerance : {0, counts[0] - 1, counts[0], counts[0] + 1000}) {
+        size_t settling = 0;
+        while (counts[settling] > tolerance) ++settling;
+        FakeUserInterface ui;
+        const mcmc_cat::TuningResult r =
+            mcmc_cat::TuneProposalScales(data, mcmc_cat::MakeStartValues(data), ui, tolerance);
+        EXPECT_EQ(r.passes, static_cast<int32_t>(settling + 1)) << "tolerance " << tolerance;
+        EXPECT_EQ(r.lastPassChanges, counts[settling]) << "tolerance " << tolerance;
+        EXPECT_EQ(r.tolerance, tolerance);
+        EXPECT_EQ(r.endedBy, counts[settling] == 0 ? mcmc_cat::TuningEnd::NoScaleChanged
+                                                   : mcmc_cat::TuningEnd::WithinTolerance)
+            << "tolerance " << tolerance;
+        if (counts[settling] == 0) {
+            EXPECT_EQ(r.tuned.init_Lambda, full.tuned.init_Lambda);
+            EXPECT_EQ(r.tuned.init_sd_T, full.tuned.init_sd_T);
+        }
+    }
+}
+
 // The three persons of the small example data set: the posterior is improper,
 // the loadings and error SDs grow tenfold per pass, and the passes would
 // never end without the cap.
