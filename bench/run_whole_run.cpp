@@ -8,13 +8,19 @@
 // - the literal run: the reference chain of tests/reference (adaptation
 //   passes on one thread, then four chains on four threads), followed by the
 //   sort and the kernel density evaluated plainly on one thread.
-// It prints both wall times, their ratio and both peak memories, and checks
-// that both runs computed the same pooled means and omega draws, bit for bit.
+// It prints both wall times, their ratio and both peak memories, the share of
+// the optimised sweeps' thread time spent waiting, and the load average
+// before each run, and checks that both runs computed the same pooled means
+// and omega draws, bit for bit. With repeats, the two runs alternate, and a
+// last row per set gives the minimum and the median of each.
 //
-//   run_whole_run                 the three sets of the performance targets
+//   run_whole_run                 the data sets of the performance targets
 //   run_whole_run M N K [...]     any sets, as triples
 //   run_whole_run --no-literal M N K
 //                                 only the optimised run (for memory checks)
+//   --repeats R                   each run R times (default 1)
+//   --loadings LO HI              loadings spread over LO .. HI (default 0.5 .. 1.5)
+//                                 for the sets given after it
 //
 // Pin it to a fixed set of processors, e.g. taskset -c 0-7 run_whole_run.
 
@@ -22,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,7 +45,7 @@
 #include "run/run_analysis.h"
 #include "base/user_interface.h"
 #include "numerics/sorting.h"
-#include "sampler/worker_pool.h"
+#include "sampler/pool_timing.h"
 #include "testing/data_file_text.h"
 #include "testing/silent_user_interface.h"
 #include "tests/reference/literal_mcmc_cat.h"
@@ -47,11 +54,13 @@ namespace {
 
 struct DataSet {
     int32_t M, N, K;
+    double loadingLow = 0.5, loadingHigh = 1.5;
 };
 
 // What a run computed, written by the child for the parent to compare.
 struct Outcome {
     double seconds = 0.0;
+    double idleShare = 0.0;  // of the sweeps' thread time (optimised run)
     long peakKiB = 0;
     int passes = 0;
     bool ok = false;
@@ -59,7 +68,8 @@ struct Outcome {
     std::vector<double> omega;  // the 40000 pooled draws, unsorted
 };
 
-// Scores from N(0, 1); item i has loading 0.5 .. 1.5, intercept -0.3 .. 0.3
+// Scores from N(0, 1); item i has a loading spread evenly over the set's
+// range (0.5 .. 1.5 by default), intercept -0.3 .. 0.3
 // and error SD 1; the latent answer is cut at K - 1 thresholds spread
 // evenly over -1.6 .. 1.6 times the latent spread.
 std::vector<std::vector<int32_t>> Simulate(const DataSet& s, uint64_t seed) {
@@ -67,7 +77,8 @@ std::vector<std::vector<int32_t>> Simulate(const DataSet& s, uint64_t seed) {
     std::normal_distribution<double> nd(0.0, 1.0);
     std::vector<double> lambda(s.N), mu(s.N);
     for (int32_t i = 0; i < s.N; ++i) {
-        lambda[i] = 0.5 + (s.N > 1 ? 1.0 * i / (s.N - 1) : 0.5);
+        const double span = s.loadingHigh - s.loadingLow;
+        lambda[i] = s.loadingLow + (s.N > 1 ? span * i / (s.N - 1) : span / 2.0);
         mu[i] = -0.3 + (s.N > 1 ? 0.6 * i / (s.N - 1) : 0.3);
     }
     std::vector<std::vector<int32_t>> x(s.M, std::vector<int32_t>(s.N));
@@ -98,11 +109,15 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
 Outcome RunOptimised(const std::string& dataPath, const std::string& reportPath) {
     Outcome o;
     ordomega::testing::SilentUserInterface ui;
+    mcmc_cat::PoolTiming timing;
+    mcmc_cat::InstallPoolTiming(&timing);
     const auto t0 = std::chrono::steady_clock::now();
     ordomega::DataFile data = ordomega::OpenDataFile(dataPath);
     const ordomega::AnalysisResult run = ordomega::RunAnalysis(data, reportPath, ui);
     o.ok = run.outcome == ordomega::RunOutcome::Saved;
     o.seconds = Seconds(t0);
+    mcmc_cat::InstallPoolTiming(nullptr);
+    o.idleShare = timing.IdleShare();
     const ordomega::AnalysisStageResult& result = run.stages;
     o.passes = result.tuning.passes;
     for (const auto* v : {&result.main.meanMu, &result.main.meanLambda, &result.main.meanSgmE})
@@ -159,6 +174,7 @@ void Save(const std::string& path, const Outcome& o) {
     if (!f) return;
     const size_t nm = o.means.size(), no = o.omega.size();
     std::fwrite(&o.seconds, sizeof o.seconds, 1, f);
+    std::fwrite(&o.idleShare, sizeof o.idleShare, 1, f);
     std::fwrite(&o.passes, sizeof o.passes, 1, f);
     std::fwrite(&o.ok, sizeof o.ok, 1, f);
     std::fwrite(&nm, sizeof nm, 1, f);
@@ -172,7 +188,8 @@ bool Load(const std::string& path, Outcome& o) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
     size_t nm = 0, no = 0;
-    bool good = std::fread(&o.seconds, sizeof o.seconds, 1, f) == 1 && std::fread(&o.passes, sizeof o.passes, 1, f) == 1 &&
+    bool good = std::fread(&o.seconds, sizeof o.seconds, 1, f) == 1 &&
+                std::fread(&o.idleShare, sizeof o.idleShare, 1, f) == 1 && std::fread(&o.passes, sizeof o.passes, 1, f) == 1 &&
                 std::fread(&o.ok, sizeof o.ok, 1, f) == 1 && std::fread(&nm, sizeof nm, 1, f) == 1;
     if (good) {
         o.means.resize(nm);
@@ -217,54 +234,117 @@ bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
 }
 
+// The 1-minute load average, as uptime shows it.
+double LoadAverage() {
+    double load = -1.0;
+    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1.0;
+        std::fclose(f);
+    }
+    return load;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
+double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     bool literal = true;
+    int repeats = 1;
+    double loadingLow = 0.5, loadingHigh = 1.5;
     std::vector<DataSet> sets;
     std::vector<int32_t> nums;
     for (int a = 1; a < argc; ++a) {
-        if (std::strcmp(argv[a], "--no-literal") == 0)
+        if (std::strcmp(argv[a], "--no-literal") == 0) {
             literal = false;
-        else
+        } else if (std::strcmp(argv[a], "--repeats") == 0 && a + 1 < argc) {
+            repeats = std::max(1, std::atoi(argv[++a]));
+        } else if (std::strcmp(argv[a], "--loadings") == 0 && a + 2 < argc) {
+            loadingLow = std::atof(argv[++a]);
+            loadingHigh = std::atof(argv[++a]);
+        } else {
             nums.push_back(std::atoi(argv[a]));
+            if (nums.size() == 3) {
+                sets.push_back({nums[0], nums[1], nums[2], loadingLow, loadingHigh});
+                nums.clear();
+            }
+        }
     }
-    for (size_t k = 0; k + 2 < nums.size(); k += 3) sets.push_back({nums[k], nums[k + 1], nums[k + 2]});
-    if (sets.empty()) sets = {{1000, 10, 5}, {300, 10, 7}, {5000, 5, 3}};
+    // The performance targets: small everyday data, and data shaped like a
+    // real survey (6 categories, loadings 0.5 .. 0.8).
+    if (sets.empty()) sets = {{150, 8, 5}, {300, 6, 5}, {1000, 10, 5}, {2700, 5, 6, 0.5, 0.8}};
 
     char dirTemplate[] = "/tmp/ordomega-bench-XXXXXX";
     const char* dir = mkdtemp(dirTemplate);
     if (!dir) return 2;
     std::printf("processors: %d\n", ordomega::AvailableProcessors());
-    std::printf("%-18s %6s %12s %12s %8s %12s %12s %s\n", "data set", "passes", "literal s", "optimised s", "ratio",
-                "literal MiB", "optimised MiB", "same draws");
+    std::printf("%-26s %6s %12s %12s %8s %12s %12s %7s %6s %6s %s\n", "data set", "passes", "literal s", "optimised s",
+                "ratio", "literal MiB", "optimised MiB", "idle %", "load", "load", "same draws");
+    std::printf("%-26s %6s %12s %12s %8s %12s %12s %7s %6s %6s\n", "", "", "", "", "", "", "", "", "opt", "lit");
     int failures = 0;
     for (const DataSet& s : sets) {
         const auto x = Simulate(s, 20261220u + static_cast<uint64_t>(s.M) * 131 + s.N * 7 + s.K);
         const std::string base = std::string(dir) + "/M" + std::to_string(s.M) + "N" + std::to_string(s.N) + "K" +
                                  std::to_string(s.K);
         WriteDataFile(base + ".txt", s, x);
-        const Outcome opt = InChild(base + ".opt", [&] { return RunOptimised(base + ".txt", base + "_report.txt"); });
-        Outcome lit;
-        if (literal) lit = InChild(base + ".lit", [&] { return RunLiteral(s, x); });
-        const std::string name = "M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) + " K=" + std::to_string(s.K);
-        if (!opt.ok || (literal && !lit.ok)) {
-            std::printf("%-18s run failed (optimised %s, literal %s)\n", name.c_str(), opt.ok ? "ok" : "failed",
-                        literal ? (lit.ok ? "ok" : "failed") : "not run");
-            ++failures;
-            continue;
-        }
-        if (literal) {
-            const bool same = SameBits(opt.means, lit.means) && SameBits(opt.omega, lit.omega) && opt.passes == lit.passes;
+        char loadings[64] = "";
+        if (s.loadingLow != 0.5 || s.loadingHigh != 1.5)
+            std::snprintf(loadings, sizeof loadings, " L=%g..%g", s.loadingLow, s.loadingHigh);
+        const std::string name =
+            "M=" + std::to_string(s.M) + " N=" + std::to_string(s.N) + " K=" + std::to_string(s.K) + loadings;
+        std::vector<double> optSeconds, litSeconds;
+        Outcome first;
+        for (int r = 0; r < repeats; ++r) {
+            const double optLoad = LoadAverage();
+            const Outcome opt =
+                InChild(base + ".opt", [&] { return RunOptimised(base + ".txt", base + "_report.txt"); });
+            const double litLoad = LoadAverage();
+            Outcome lit;
+            if (literal) lit = InChild(base + ".lit", [&] { return RunLiteral(s, x); });
+            if (!opt.ok || (literal && !lit.ok)) {
+                std::printf("%-26s run failed (optimised %s, literal %s)\n", name.c_str(), opt.ok ? "ok" : "failed",
+                            literal ? (lit.ok ? "ok" : "failed") : "not run");
+                ++failures;
+                continue;
+            }
+            // Every run of a set must give the same draws: the literal ones,
+            // or without them the first optimised run's.
+            const Outcome& want = literal ? lit : (r == 0 ? opt : first);
+            if (r == 0) first = opt;
+            const bool same = SameBits(opt.means, want.means) && SameBits(opt.omega, want.omega) &&
+                              opt.passes == want.passes && (!literal || r == 0 || SameBits(opt.omega, first.omega));
             if (!same) ++failures;
-            std::printf("%-18s %6d %12.2f %12.2f %7.1fx %12.1f %12.1f %s\n", name.c_str(), opt.passes, lit.seconds,
-                        opt.seconds, lit.seconds / opt.seconds, lit.peakKiB / 1024.0, opt.peakKiB / 1024.0,
-                        same ? "yes" : "NO");
-        } else {
-            std::printf("%-18s %6d %12s %12.2f %8s %12s %12.1f\n", name.c_str(), opt.passes, "-", opt.seconds, "-", "-",
-                        opt.peakKiB / 1024.0);
+            optSeconds.push_back(opt.seconds);
+            if (literal) {
+                litSeconds.push_back(lit.seconds);
+                std::printf("%-26s %6d %12.2f %12.2f %7.1fx %12.1f %12.1f %7.1f %6.2f %6.2f %s\n", name.c_str(),
+                            opt.passes, lit.seconds, opt.seconds, lit.seconds / opt.seconds, lit.peakKiB / 1024.0,
+                            opt.peakKiB / 1024.0, 100.0 * opt.idleShare, optLoad, litLoad, same ? "yes" : "NO");
+            } else {
+                std::printf("%-26s %6d %12s %12.2f %8s %12s %12.1f %7.1f %6.2f %6s %s\n", name.c_str(), opt.passes,
+                            "-", opt.seconds, "-", "-", opt.peakKiB / 1024.0, 100.0 * opt.idleShare, optLoad, "-",
+                            same ? "yes" : "NO");
+            }
+            std::fflush(stdout);
         }
-        std::fflush(stdout);
+        if (repeats > 1 && !optSeconds.empty()) {
+            if (literal) {
+                std::printf("%-26s %6s %12.2f %12.2f %7.1fx   (min)\n", name.c_str(), "", Min(litSeconds),
+                            Min(optSeconds), Min(litSeconds) / Min(optSeconds));
+                std::printf("%-26s %6s %12.2f %12.2f %7.1fx   (median)\n", name.c_str(), "", Median(litSeconds),
+                            Median(optSeconds), Median(litSeconds) / Median(optSeconds));
+            } else {
+                std::printf("%-26s %6s %12s %12.2f   (min), %.2f (median)\n", name.c_str(), "", "-", Min(optSeconds),
+                            Median(optSeconds));
+            }
+            std::fflush(stdout);
+        }
     }
     return failures == 0 ? 0 : 1;
 }
