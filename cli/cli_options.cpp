@@ -232,7 +232,8 @@ std::string HelpText() {
         "REPORT_FILE is replaced only when the report is complete. After a complete\n"
         "run, convergence diagnostics of omega, omega with each item left out and the\n"
         "probability that omega exceeds each cutoff go to standard error; --json,\n"
-        "--plot and --html files are written only then.\n"
+        "--plot and --html files are written only then. DATA_FILE may be - for\n"
+        "standard input, or a pipe; it is then read whole into memory.\n"
         "\n"
         "Options:\n";
     for (const auto& spec : Options()) {

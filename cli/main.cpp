@@ -148,10 +148,9 @@ int main(int argc, char** argv) {
         DataFile data = OpenDataFile(options.dataPath);
         cli::CheckOutputTargets(options, data);
         // The digest is taken from the open file that the run reads.
-        const std::string dataSha256 =
-            options.jsonPath.empty() && options.htmlPath.empty()
-                ? std::string()
-                : Sha256HexOfDescriptor(data.Descriptor(), options.dataPath);
+        const std::string dataSha256 = options.jsonPath.empty() && options.htmlPath.empty() ? std::string()
+                                       : data.InMemory() ? Sha256Hex(data.Bytes())
+                                                         : Sha256HexOfDescriptor(data.Descriptor(), options.dataPath);
         ExtraOutputs outputs;
         OpenExtraOutputs(options, outputs);
         const AnalysisResult result = RunAnalysis(data, options.reportPath, ui, options.analysis);

@@ -100,7 +100,7 @@ std::string JsonSummary(const SummaryContext& ctx, const AnalysisStageResult& r,
     Json summary = {
         {"format", kJsonSummaryFormat},
         {"program", {{"name", "ordomega-cli"}, {"version", ProgramVersion()}}},
-        {"data_file", {{"path", ctx.dataPath}, {"sha256", ctx.dataSha256}}},
+        {"data_file", {{"path", ctx.dataPath}, {"sha256", ctx.dataSha256}, {"encoding", EncodingId(r.encoding)}}},
         {"report_file", ctx.reportPath},
         {"options",
          {{"independent_chains", ctx.independentChains},

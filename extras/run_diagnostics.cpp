@@ -88,6 +88,9 @@ RunDiagnostics DiagnoseRun(const AnalysisStageResult& result, bool independentCh
     RunDiagnostics d;
     d.nCat = result.nCat;
     d.nCatFromData = result.nCatFromData;
+    // Plain ASCII reads the same in every encoding; only a file with other
+    // characters says how they were read.
+    if (result.encoding != TextEncoding::Ascii) d.dataEncoding = EncodingDescription(result.encoding);
     d.itemNames = result.selNames;
     d.missing = result.missing;
     d.tuningPasses = result.tuning.passes;
@@ -147,6 +150,7 @@ RunDiagnostics DiagnoseRun(const AnalysisStageResult& result, bool independentCh
 
 std::string DiagnosticsText(const RunDiagnostics& d) {
     std::string s = "Convergence diagnostics (not part of the report):\n";
+    if (!d.dataEncoding.empty()) s += "  data file read as " + d.dataEncoding + "\n";
     if (d.nCatFromData) {
         s += Wrapped("  ",
                      "number of categories: " + std::to_string(d.nCat) +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "io/echoed_cells.h"
+#include "io/text_encoding.h"
 
 namespace ordomega {
 
@@ -37,6 +38,7 @@ struct CategoryData {
     MissingAnswers missing;      // nothing declared in the designed format
     EchoedCellTexts echoTexts;   // what the echo shows for cells without a code
     bool nCatFromData = false;   // K was taken as the largest code read
+    TextEncoding encoding = TextEncoding::Ascii;  // how the file's text was read
 };
 
 }  // namespace ordomega

@@ -1,9 +1,12 @@
 #include "io/category_data_reader.h"
 
 #include <algorithm>
+#include <climits>
+#include <utility>
 #include <string_view>
 
 #include "io/cp932_text.h"
+#include "io/data_text.h"
 #include "io/line_reader.h"
 #include "base/heap_block.h"
 #include "base/memory_budget.h"
@@ -19,6 +22,45 @@ namespace {
 constexpr const char* kMarkerPurpose[4] = {"the number of categories", "the number of variables",
                                            "the selection flags", "the data rows"};
 
+// The name of a character that a message would otherwise show invisibly
+// inside quotes (a control, a no-break or zero-width space), or nullptr.
+const char* InvisibleCharacterName(char32_t c) {
+    switch (c) {
+        case 0x0B: return "a vertical tab";
+        case 0x0C: return "a form feed";
+        case 0xA0: return "a no-break space";
+        case 0xAD: return "a soft hyphen";
+        case 0x2007: return "a figure space";
+        case 0x200B: return "a zero-width space";
+        case 0x202F: return "a narrow no-break space";
+        case 0xFEFF: return "a zero-width no-break space (a byte-order mark)";
+        default: break;
+    }
+    if (c < 0x20 || (c >= 0x7F && c < 0xA0)) return "a control character";
+    if ((c >= 0x2000 && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) || (c >= 0x205F && c <= 0x2064))
+        return "an invisible space or format character";
+    return nullptr;
+}
+
+// The code point of the well-formed UTF-8 character of n bytes at text.
+char32_t CodePoint(std::string_view text, std::size_t n) {
+    const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+    if (n == 1) return b(0);
+    if (n == 2) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    if (n == 3) return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
+}
+
+std::string CodeName(char32_t c) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string digits;
+    for (int shift = c > 0xFFFF ? 20 : 12; shift >= 0; shift -= 4) digits.push_back(kHex[(c >> shift) & 0xF]);
+    return "U+" + digits;
+}
+
+// The text in quotes for a message, cut after 40 bytes at a whole character.
+// A character that would be invisible is shown as <U+XXXX>, and the first
+// one is named after the quotes, so that "1<U+00A0>2" can be understood.
 std::string Quoted(std::string_view text) {
     constexpr std::size_t kShown = 40;
     bool cut = false;
@@ -29,15 +71,26 @@ std::string Quoted(std::string_view text) {
         cut = true;
     }
     std::string quoted(1, '"');
-    quoted.append(text);
+    std::string note;
+    while (!text.empty()) {
+        const std::size_t n = std::max<std::size_t>(Utf8CharLength(text), 1);
+        const char32_t c = CodePoint(text, n);
+        if (const char* name = InvisibleCharacterName(c); name != nullptr && c != '\t') {
+            quoted += "<" + CodeName(c) + ">";
+            if (note.empty()) note = " (<" + CodeName(c) + "> is " + name + ", which does not separate values)";
+        } else {
+            quoted.append(text.substr(0, n));
+        }
+        text.remove_prefix(n);
+    }
     quoted.append(cut ? "...\"" : "\"");
-    return quoted;
+    return quoted + note;
 }
 
 class Reader {
 public:
     Reader(DataFile& file, ReportWriter& report, const MissingTokens& missing)
-        : file_(file), report_(report), missing_(missing), lines_(file.Descriptor(), file.Path()) {}
+        : file_(file), report_(report), missing_(missing), dataText_(file), lines_(dataText_.Lines()) {}
 
     std::optional<CategoryData> Read();
 
@@ -72,11 +125,17 @@ private:
     void ReportMissingAnswers();
 
     [[noreturn]] void Fail(const std::string& what) const {
-        throw RunError(file_.Path() + ", line " + std::to_string(lines_.LineNumber()) + ": " + what);
+        throw RunError(file_.Path() + ", line " + std::to_string(lines_.LineNumber()) + ": " + what +
+                       LookalikeNote(lines_.LineNumber()));
     }
     [[noreturn]] void FailAtEnd(const std::string& what) const {
-        throw RunError(file_.Path() + ": the file ends " + what);
+        throw RunError(file_.Path() + ": the file ends " + what + LookalikeNote(INT64_MAX));
     }
+    // Remembers the line just read or skipped when it looks like a marker
+    // line without being one: a failure on a later line is often its effect.
+    void NoteLookalike();
+    // The note for a failure at `line` about the last such line up to it, or "".
+    std::string LookalikeNote(std::int64_t line) const;
     [[noreturn]] void FailChanged() const {
         throw RunError(file_.Path() + ": the file changed while it was being read.");
     }
@@ -91,20 +150,48 @@ private:
     DataFile& file_;
     ReportWriter& report_;
     const MissingTokens& missing_;
+    DataText dataText_;
     LineReader lines_;
-    Cp932Decoder decoder_;
     std::string raw_;
     std::string text_;
     CategoryData data_;
     std::int64_t marker4Line_ = 0;  // line number of the data block's marker
     std::vector<int32_t> missingPerVar_;  // missing answers per variable
     int32_t selectedMissingInRow_ = 0;    // missing selected answers of the row
+    // Lines that look like markers but are none, in line order (the first few).
+    std::vector<std::pair<std::int64_t, MarkerLookalike>> lookalikes_;
 };
+
+void Reader::NoteLookalike() {
+    constexpr std::size_t kKept = 64;
+    const MarkerLookalike kind = lines_.LastLineLookalike();
+    if (kind == MarkerLookalike::None || lookalikes_.size() >= kKept) return;
+    const std::int64_t line = lines_.LineNumber();
+    // The second pass meets the same lines again.
+    if (!lookalikes_.empty() && lookalikes_.back().first >= line) return;
+    lookalikes_.emplace_back(line, kind);
+}
+
+std::string Reader::LookalikeNote(std::int64_t line) const {
+    const std::pair<std::int64_t, MarkerLookalike>* last = nullptr;
+    for (const auto& entry : lookalikes_) {
+        if (entry.first <= line) last = &entry;
+    }
+    if (last == nullptr) return "";
+    const std::string number = std::to_string(last->first);
+    if (last->second == MarkerLookalike::FullWidthSlash) {
+        return " Note: line " + number + " begins with a full-width \"\xEF\xBC\x8F\", which does not make it a marker "
+               "line; a marker line begins with \"/\".";
+    }
+    return " Note: line " + number + " begins with blanks before its \"/\", so it is not a marker line; a marker "
+           "line's \"/\" must be its first character.";
+}
 
 void Reader::SeekSlash(int marker) {
     int first = -1;
     while (lines_.SkipLine(first)) {
         if (first == '/') return;
+        NoteLookalike();
     }
     FailAtEnd("before marker line " + std::to_string(marker) + " (a line beginning with \"/\" before " +
               kMarkerPurpose[marker - 1] + ").");
@@ -112,20 +199,20 @@ void Reader::SeekSlash(int marker) {
 
 void Reader::Decode(const std::string& expected) {
     if (raw_.find('\0') != std::string::npos) {
-        Fail("the line holds a NUL byte; expected " + expected + " as plain text.");
+        std::string hint;
+        if (const std::string likely = LikelyEncodingOf(raw_); !likely.empty()) {
+            hint = " The file looks like " + likely + "; " + kSaveAsAdvice + ".";
+        }
+        Fail("the line holds a NUL byte; expected " + expected + " as plain text." + hint);
     }
-    if (lines_.HasUtf8Bom()) {
-        if (!IsValidUtf8(raw_)) Fail("the line holds bytes that are not valid UTF-8 text (the file starts with a UTF-8 byte-order mark).");
-        text_ = raw_;
-        return;
-    }
-    auto decoded = decoder_.Decode(raw_);
-    if (!decoded) Fail("the line holds bytes that are not valid CP932 (Shift_JIS) text.");
+    auto decoded = dataText_.Decode(raw_);
+    if (!decoded) Fail(dataText_.UndecodableLineText(raw_));
     text_ = std::move(*decoded);
 }
 
 std::string Reader::ReadHeaderLine(const std::string& expected) {
     if (!lines_.ReadLine(raw_, kMaxLineBytes)) FailAtEnd("where " + expected + " was expected.");
+    NoteLookalike();
     if (!raw_.empty() && raw_[0] == '/') {
         Fail("expected " + expected + ", found a marker line beginning with \"/\".");
     }
@@ -174,9 +261,15 @@ void Reader::ReadHeader() {
     AssignVariableNames(namesLine);
 }
 
+// A count below 2 would make every code of the file invalid; it is refused
+// here, as a fault of its line, before any row is read.
 void Reader::ReadCategoryCount() {
     data_.nCat = WholeLineInteger("the number of categories");
-    data_.NBndry = data_.nCat == INT32_MIN ? INT32_MIN : data_.nCat - 1;  // K < 2 is refused later
+    if (data_.nCat < 2) {
+        Fail("the number of categories must be at least 2, found " + std::to_string(data_.nCat) + ".");
+    }
+    data_.NBndry = data_.nCat - 1;
+    data_.encoding = dataText_.Encoding();
     report_.WriteCategoryCount(data_.nCat);
     if (missing_.Any()) CheckMissingCodesAreNoCategories();
 }
@@ -224,6 +317,7 @@ void Reader::CountDataRows() {
                       "; expected a closing line beginning with \"/\" after the last data row.");
         }
         if (first == '/') break;
+        NoteLookalike();
         if (first < 0) {
             Fail("empty line inside the data block; expected a data row, or a line beginning with \"/\" "
                  "to end the block.");
@@ -287,6 +381,7 @@ int32_t Reader::ReadDataRows() {
 
 void Reader::ReadRowLine() {
     if (!lines_.ReadLine(raw_, kMaxLineBytes) || raw_.empty() || raw_[0] == '/') FailChanged();
+    NoteLookalike();
     Decode("a data row");
 }
 
@@ -315,10 +410,9 @@ int32_t Reader::ParseRow(int32_t j, const std::string& expectedRow) {
     return outside;
 }
 
-// The line exactly as read: a CP932 file's own bytes.
-void Reader::ReportInvalidRow() {
-    report_.WriteInvalidRow(lines_.HasUtf8Bom() ? Cp932Encoder().Encode(raw_) : raw_);
-}
+// The line exactly as read: a CP932 file's own bytes; a Unicode file's text
+// in CP932.
+void Reader::ReportInvalidRow() { report_.WriteInvalidRow(dataText_.ReportBytes(raw_)); }
 
 void Reader::SelectCodes(int32_t j) {
     const auto& row = data_.allData[static_cast<std::size_t>(j)];

@@ -21,8 +21,8 @@ inline constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
 // RunError, naming the file, the line and what was expected, when the file
 // does not follow the layout or cannot be read.
 //
-// The file is CP932 text; a UTF-8 byte-order mark at its start makes it
-// UTF-8 text instead.
+// The file is CP932 text, or UTF-8 or UTF-16 text as io/text_encoding.h
+// tells them apart; its encoding is kept in the record.
 //
 // A code token that `missing` declares as no answer is stored as
 // kMissingAnswer, counted per selected item, and its text kept for the echo;

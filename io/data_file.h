@@ -2,6 +2,8 @@
 // The data file of a run, opened for reading before the report is named.
 // It stays open until the run ends; both reading passes use the same open
 // file, so a file replaced on disk in between cannot mix into one run.
+// Input that cannot be read twice (standard input, a pipe) is read whole
+// into memory when it is opened.
 
 #include <sys/types.h>
 
@@ -19,9 +21,14 @@ public:
     ~DataFile();
 
     // The path as the user gave it; it goes into the report's first line.
+    // Standard input is named kStandardInputName.
     const std::string& Path() const { return path_; }
-    bool IsOpen() const { return fd_ >= 0; }
+    bool IsOpen() const { return fd_ >= 0 || inMemory_; }
+    // The open file's descriptor; -1 for input held in memory.
     int Descriptor() const { return fd_; }
+    // True when the input was read into memory; Bytes() then holds it.
+    bool InMemory() const { return inMemory_; }
+    const std::string& Bytes() const { return bytes_; }
     // True when the file at `path` is this very file (same device and inode),
     // whatever spelling, symbolic link or hard link leads to it.
     bool IsSameFileAs(const std::string& path) const;
@@ -31,12 +38,20 @@ private:
     friend DataFile OpenDataFile(const std::string& path);
     std::string path_;
     int fd_ = -1;
+    bool inMemory_ = false;
+    std::string bytes_;
     dev_t device_ = 0;
     ino_t inode_ = 0;
 };
 
-// Opens a regular file for reading. Throws RunError naming the file and the
-// reason when it is missing, a directory or otherwise not readable.
+// The name that "-" stands for, in the report and in messages.
+inline constexpr const char* kStandardInputName = "(standard input)";
+
+// Opens a regular file for reading. "-" is standard input, which is read
+// whole into memory, as is a pipe or socket (such as the /dev/fd/63 of a
+// shell's <(...)); what is read counts against the memory that the run may
+// use. Throws RunError naming the file and the reason when it is missing, a
+// folder, another kind of file, an empty pipe or otherwise not readable.
 DataFile OpenDataFile(const std::string& path);
 
 }  // namespace ordomega

@@ -2,21 +2,54 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
 #include "base/run_error.h"
 #include "base/system_error_text.h"
+#include "io/data_file.h"
 
 namespace ordomega {
 
+MarkerLookalike MarkerLookalikeOf(std::string_view line) {
+    const auto starts = [&](std::string_view bytes) { return line.substr(0, bytes.size()) == bytes; };
+    bool blanks = false;
+    for (;;) {
+        if (starts(" ") || starts("\t")) {
+            line.remove_prefix(1);
+        } else if (starts("\x81\x40")) {  // ideographic space in CP932
+            line.remove_prefix(2);
+        } else if (starts("\xE3\x80\x80")) {  // and in UTF-8
+            line.remove_prefix(3);
+        } else {
+            break;
+        }
+        blanks = true;
+    }
+    if (starts("\x81\x5E") || starts("\xEF\xBC\x8F")) return MarkerLookalike::FullWidthSlash;
+    return blanks && starts("/") ? MarkerLookalike::SlashAfterBlanks : MarkerLookalike::None;
+}
+
 LineReader::LineReader(int fd, std::string path) : fd_(fd), path_(std::move(path)), buffer_(1 << 16, '\0') {}
 
+LineReader::LineReader(std::string_view memory, std::string path)
+    : fd_(-1), memory_(memory), path_(std::move(path)), buffer_(1 << 16, '\0') {}
+
+LineReader::LineReader(const DataFile& file)
+    : fd_(file.InMemory() ? -1 : file.Descriptor()),
+      memory_(file.InMemory() ? std::string_view(file.Bytes()) : std::string_view()),
+      path_(file.Path()),
+      buffer_(1 << 16, '\0') {}
+
 void LineReader::Rewind() {
-    if (::lseek(fd_, 0, SEEK_SET) < 0) {
+    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) < 0) {
         throw RunError("Cannot read the data file " + path_ + ": " + SystemErrorText(errno) + ".");
     }
+    memoryPos_ = 0;
+    consumed_ = 0;
+    lookalike_ = MarkerLookalike::None;
     pos_ = end_ = 0;
     eof_ = false;
     atStart_ = true;
@@ -27,7 +60,16 @@ void LineReader::Rewind() {
 
 bool LineReader::Fill() {
     if (eof_) return false;
-    for (;;) {
+    consumed_ += end_;
+    if (fd_ < 0) {
+        const std::size_t n = std::min(buffer_.size(), memory_.size() - memoryPos_);
+        memory_.copy(buffer_.data(), n, memoryPos_);
+        memoryPos_ += n;
+        pos_ = 0;
+        end_ = n;
+        if (n == 0) eof_ = true;
+    }
+    while (fd_ >= 0) {
         const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
         if (n < 0) {
             if (errno == EINTR) continue;
@@ -74,6 +116,7 @@ bool LineReader::ReadLine(std::string& line, std::size_t maxBytes) {
         c = Next();
     }
     afterCr_ = (c == '\r');
+    lookalike_ = MarkerLookalikeOf(line);
     return true;
 }
 
@@ -84,6 +127,18 @@ bool LineReader::SkipLine(int& firstByte) {
     if (c < 0) return false;
     ++lineNumber_;
     firstByte = (c == '\n' || c == '\r') ? -1 : c;
+    lookalike_ = MarkerLookalike::None;
+    if (c == ' ' || c == '\t' || c == 0x81 || c == 0xE3 || c == 0xEF) {
+        // A line that may begin with blanks or a full-width slash: its first
+        // bytes tell whether it looks like a marker.
+        char start[32];
+        std::size_t n = 0;
+        while (c >= 0 && c != '\n' && c != '\r' && n < sizeof start) {
+            start[n++] = static_cast<char>(c);
+            c = Next();
+        }
+        lookalike_ = MarkerLookalikeOf(std::string_view(start, n));
+    }
     while (c >= 0 && c != '\n' && c != '\r') {
         // Jump to the next line ending in the buffer; a skipped line may be
         // gigabytes long.

@@ -1,20 +1,37 @@
 #pragma once
-// Reads an open file line by line. Lines end at CR LF, a lone LF or a lone
-// CR; the ending is not part of the line, and a last line without an ending
-// is still a line. A UTF-8 byte-order mark at the start of the file is
-// skipped and remembered. Lines are handled as bytes: in CP932 and in UTF-8
-// neither CR, LF nor "/" ever occurs inside a multi-byte character.
+// Reads an open file, or bytes held in memory, line by line. Lines end at
+// CR LF, a lone LF or a lone CR; the ending is not part of the line, and a
+// last line without an ending is still a line. A UTF-8 byte-order mark at
+// the start is skipped and remembered. Lines are handled as bytes: in CP932
+// and in UTF-8 neither CR, LF nor "/" ever occurs inside a multi-byte
+// character.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ordomega {
+
+class DataFile;
+
+// How a line begins that looks like a marker line but is none: its first
+// non-blank character is "/" after blanks (spaces, tabs, ideographic
+// spaces), or it begins with a full-width "／".
+enum class MarkerLookalike { None, SlashAfterBlanks, FullWidthSlash };
+
+// The look-alike kind of a line that begins with these bytes (CP932 or
+// UTF-8; the first few dozen bytes suffice).
+MarkerLookalike MarkerLookalikeOf(std::string_view lineStart);
 
 class LineReader {
 public:
     // Reads from fd (not owned); `path` names the file in messages.
     LineReader(int fd, std::string path);
+    // Reads bytes held in memory, which must outlive the reader.
+    LineReader(std::string_view memory, std::string path);
+    // Reads the data file, from its descriptor or from the bytes it holds.
+    explicit LineReader(const DataFile& file);
 
     // Goes back to the start of the file for another pass.
     void Rewind();
@@ -31,6 +48,11 @@ public:
 
     // Number of the line read last, counted from 1.
     std::int64_t LineNumber() const { return lineNumber_; }
+    // How the line read or skipped last begins, when it looks like a marker
+    // line without being one.
+    MarkerLookalike LastLineLookalike() const { return lookalike_; }
+    // Bytes of the source consumed so far, the byte-order mark included.
+    std::uint64_t Offset() const { return consumed_ + pos_; }
     // True when the file starts with a UTF-8 byte-order mark.
     bool HasUtf8Bom() const { return utf8Bom_; }
     const std::string& Path() const { return path_; }
@@ -41,6 +63,10 @@ private:
     bool Fill();
 
     int fd_;
+    std::string_view memory_;  // the source when fd_ < 0
+    std::size_t memoryPos_ = 0;
+    std::uint64_t consumed_ = 0;  // bytes of the source before the buffer's
+    MarkerLookalike lookalike_ = MarkerLookalike::None;
     std::string path_;
     std::string buffer_;
     std::size_t pos_ = 0;

@@ -31,6 +31,16 @@ std::size_t BlankLength(std::string_view text) {
     }
 }
 
+// The length in bytes of a full-width or Unicode sign at the start of text
+// (0 for none), and whether it is a minus. A Japanese input method types
+// U+FF0B and U+FF0D; U+2212 is the minus sign that JIS conversions give.
+std::size_t WideSignLength(std::string_view text, bool& negative) {
+    const std::string_view head = text.substr(0, 3);
+    if (head == "\xEF\xBC\x8B") return negative = false, 3;                            // ＋
+    if (head == "\xEF\xBC\x8D" || head == "\xE2\x88\x92") return negative = true, 3;  // －, −
+    return 0;
+}
+
 }  // namespace
 
 bool TokenCursor::Next(std::string_view& token) {
@@ -72,12 +82,21 @@ std::optional<int32_t> ParseInt32(std::string_view text) {
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
         negative = text[0] == '-';
         text.remove_prefix(1);
+    } else if (!text.empty() && static_cast<unsigned char>(text[0]) >= 0x80) {
+        text.remove_prefix(WideSignLength(text, negative));
     }
     if (text.empty()) return std::nullopt;
     int64_t value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') return std::nullopt;
-        value = value * 10 + (c - '0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int digit = text[i] - '0';
+        if (digit < 0 || digit > 9) {
+            // A full-width digit, U+FF10 to U+FF19: EF BC 90 to EF BC 99.
+            if (text.size() - i < 3 || text[i] != '\xEF' || text[i + 1] != '\xBC') return std::nullopt;
+            digit = static_cast<unsigned char>(text[i + 2]) - 0x90;
+            if (digit < 0 || digit > 9) return std::nullopt;
+            i += 2;
+        }
+        value = value * 10 + digit;
         if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
     }
     if (negative) value = -value;

@@ -27,7 +27,9 @@ std::string SeekStr(const std::string& str, int pos);
 
 // A signed 32-bit integer in decimal digits, with an optional leading sign
 // and optional white space (blank, tab, vertical tab, form feed, U+3000)
-// around it; nothing else. Empty when text is no such integer.
+// around it; nothing else. Digits and signs may also be the full-width ones
+// that a Japanese input method types (U+FF10 to U+FF19, U+FF0B, U+FF0D) and
+// the minus sign U+2212. Empty when text is no such integer.
 std::optional<int32_t> ParseInt32(std::string_view text);
 
 }  // namespace ordomega

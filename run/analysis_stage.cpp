@@ -24,6 +24,7 @@ FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInt
     r.selNames = data.selNames;
     r.missing = data.missing;
     r.nCatFromData = data.nCatFromData;
+    r.encoding = data.encoding;
     r.mainChainJumps = options.mainChainJumps;
     // Tuning on this thread, then the four main chains on their threads.
     const mcmc_cat::ChainData chainData{data.XCat, data.M, data.N, data.NBndry};

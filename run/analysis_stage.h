@@ -24,6 +24,7 @@ struct AnalysisStageResult {
     std::vector<std::string> selNames;  // the selected items' names
     MissingAnswers missing;             // declared tokens and counts; none by default
     bool nCatFromData = false;          // K was taken as the largest code read
+    TextEncoding encoding = TextEncoding::Ascii;  // how the data file's text was read
     std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{};  // as used
     mcmc_cat::TuningResult tuning;      // passes, tuned start values, last rates
     mcmc_cat::MainStageResult main;     // pooled means, omega traces, rates

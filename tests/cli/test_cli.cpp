@@ -85,8 +85,35 @@ TEST(Cli, FilesThatBreakTheLayoutEndWithOneClearLine) {
         {"code outside 32 bits", header + "1 1 2 3\n2 1 -2147483649 3\n/\n", ", line 10: category code 2 must be a whole number (signed 32-bit), found \"-2147483649\"."},
         {"empty line in the data", header + "1 1 2 3\n\n2 1 2 3\n/\n", ", line 10: empty line inside the data block"},
         {"no end line", header + "1 1 2 3\n", ": the file ends inside the data block that starts after line 8; expected a closing line beginning with \"/\""},
-        {"not CP932", header + "1 1 2 3 \x82\n/\n", ", line 9: the line holds bytes that are not valid CP932 (Shift_JIS) text."},
+        {"not CP932", header + "1 1 2 3 \x82\x82\x82\n/\n", ", line 9: the line holds bytes that are not valid CP932 (Shift_JIS) "
+         "text, and the file is not UTF-8 text either; save the file as UTF-8 or as Shift_JIS (CP932)"},
+        {"Latin-1", header + "1 1 2 3 caf\xE9\n/\n", ", line 9: the line holds bytes that are not valid CP932 (Shift_JIS) text, "
+         "and the file is not UTF-8 text either: it looks like text in a single-byte encoding such as Windows-1252"},
+        {"UTF-8 with one bad byte", "\xE8\xB3\xAA\xE5\x95\x8F\n" + header + "1 1 2 3 \xE5\x82\x99\n2 1 2 3 \x82\n/\n",
+         ", line 10: the line holds bytes that are not valid CP932 (Shift_JIS) text, and the file is not UTF-8 text "
+         "either: it reads as UTF-8 up to line 11, which holds a byte that is no part of a UTF-8 character; save"},
         {"not UTF-8 after a BOM", "\xEF\xBB\xBF" + header + "1 1 2 3 \xE9\n/\n", ", line 9: the line holds bytes that are not valid UTF-8 text"},
+        {"Shift_JIS after a UTF-8 BOM", "\xEF\xBB\xBF" + header + "1 1 2 3 \x94\xF5\x8D\x6C\n/\n",
+         ", line 9: the line holds bytes that are not valid UTF-8 text (the file starts with a UTF-8 byte-order mark); "
+         "they would be Shift_JIS (CP932) text, so the file mixes two encodings; save"},
+        {"bad UTF-16", std::string("\xFF\xFE/\0\n\0" "4\0\n\0\x00\xDC\n\0", 14), ", line 3: the line holds a UTF-16 unit that is no character"},
+        {"UTF-16 cut in half", std::string("\xFE\xFF\0/\0\n\0", 7), ", line 2: the file ends in the middle of a UTF-16 character"},
+        {"UTF-16 without a byte-order mark", std::string("/\0\n\0" "4\0\n\0", 8),
+         ", line 2: the line holds a NUL byte; expected the number of categories as plain text. The file looks like "
+         "UTF-16 text without a byte-order mark; save"},
+        {"no-break space in a code", header + "1 1 2\xC2\xA0" "3\n/\n",
+         ", line 9: category code 2 must be a whole number (signed 32-bit), found \"2<U+00A0>3\" (<U+00A0> is a no-break "
+         "space, which does not separate values)."},
+        {"category count 1", "/\n1\n/\n1\nID a\n/\n1\n/\n1 1\n/\n", ", line 2: the number of categories must be at least 2, found 1."},
+        {"category count -4", "/\n-4\n", ", line 2: the number of categories must be at least 2, found -4."},
+        {"marker after blanks", "/\n4\n  / variables\n3\nID a b c\n/\n1 1 1\n/\n1 1 2 3\n/\n",
+         ", line 7: expected the number of variables as a whole number (signed 32-bit), found \"1 1 1\". Note: line 3 "
+         "begins with blanks before its \"/\", so it is not a marker line; a marker line's \"/\" must be its first character."},
+        {"full-width marker", "/\n4\n\xEF\xBC\x8F variables\n3\nID a b c\n/\n1 1 1\n/\n1 1 2 3\n/\n",
+         ", line 7: expected the number of variables as a whole number (signed 32-bit), found \"1 1 1\". Note: line 3 "
+         "begins with a full-width \"\xEF\xBC\x8F\", which does not make it a marker line"},
+        {"end line after blanks", header + "1 1 2 3\n  / end\n", ": the file ends inside the data block that starts after "
+         "line 8; expected a closing line beginning with \"/\" after the last data row. Note: line 10 begins with blanks"},
         {"NUL byte", header + std::string("1 1 2\0 3\n/\n", 11), ", line 9: the line holds a NUL byte"},
     };
     for (const auto& c : cases) {

@@ -74,6 +74,7 @@ TEST(CliDiagnostics, DefaultRunKeepsTheDesignedReportAndAddsTheSummaries) {
     EXPECT_TRUE(EndsWith(bytes, ReportTailFromJson(v))) << "the JSON numbers do not give the report's figures";
     EXPECT_EQ(v["data_file"]["sha256"].String(), Sha256HexOfFile(data));
     EXPECT_EQ(v["data_file"]["path"].String(), data);
+    EXPECT_EQ(v["data_file"]["encoding"].String(), "ascii");
     EXPECT_EQ(v["M"].Number(), 30.0);
     EXPECT_EQ(v["N"].Number(), 4.0);
     EXPECT_EQ(v["K"].Number(), 3.0);

@@ -165,6 +165,53 @@ const std::string kJapaneseRowsUtf8 = DataFileText(4, {"\xe8\xb3\xaa\xe5\x95\x8f
 const std::string kJapaneseRowsCp932 = DataFileText(4, {"\x8e\xbf\x96\xe2\x88\xea", "b"}, {"1", "1"},
                                                     {"1 1 4", "2 5 2 \x94\xf5\x8d\x6c", "3 2 3"});
 
+// UTF-16 with a byte-order mark of UTF-8 text (characters of the basic
+// plane), as a spreadsheet's "Unicode text" export writes it.
+std::string Utf16WithBom(const std::string& utf8, bool bigEndian) {
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        unsigned cp = c;
+        std::size_t n = 1;
+        if (c >= 0xE0) {
+            cp = (c & 0x0Fu) << 12 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu) << 6 |
+                 (static_cast<unsigned char>(utf8[i + 2]) & 0x3Fu);
+            n = 3;
+        } else if (c >= 0xC0) {
+            cp = (c & 0x1Fu) << 6 | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+            n = 2;
+        }
+        const char hi = static_cast<char>(cp >> 8), lo = static_cast<char>(cp & 0xFF);
+        out += bigEndian ? std::string{hi, lo} : std::string{lo, hi};
+        i += n;
+    }
+    return out;
+}
+
+// Digits and minus signs of text in their full-width forms (UTF-8).
+std::string FullWidthDigits(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') out += std::string("\xEF\xBC") + static_cast<char>(0x90 + (c - '0'));
+        else if (c == '-') out += "\xEF\xBC\x8D";
+        else out += c;
+    }
+    return out;
+}
+
+// A complete report is expected; from its second line on it must be the
+// golden report of `golden` (the first line names the data file).
+Prepared GoldenReportExpected(const std::string& dir, const std::string& golden, const std::string& bytes) {
+    Prepared p = WithData(dir, bytes);
+    std::string report = p.reportPath;
+    const std::string expected = ReadFileBytes(testing::TestDataPath(golden + "_report.txt"));
+    p.verify = [=] {
+        const std::string got = ReadFileBytes(report);
+        EXPECT_EQ(got.substr(got.find("\r\n")), expected.substr(expected.find("\r\n")));
+    };
+    return p;
+}
+
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         {"DataFileIsAFolder",
@@ -180,7 +227,7 @@ const std::vector<Case>& Cases() {
              p.options.timeoutSeconds = 30;
              return p;
          },
-         2, {"data.txt", "not a regular file"}, {"data.txt"}},
+         2, {"data.txt", "it is a pipe, and nothing was written into it"}, {"data.txt"}},
         {"DataFileIsEmpty", [](const std::string& dir) { return WithData(dir, ""); },
          2, {"data.txt", "marker line 1"}, {"data.txt"}},
         {"CommentLineOfSeveralGigabytesIsSkipped",
@@ -217,11 +264,11 @@ const std::vector<Case>& Cases() {
              return WithData(dir, DataFileText(4, {"a", "b"}, {"1", "1"}, {"1 1 4", "2 2147483648 2"}));
          },
          2, {"data.txt, line 11", "2147483648"}, {"data.txt"}},
-        {"CategoryCountAtTheLowestIntegerMakesEveryRowInvalid",
+        {"CategoryCountAtTheLowestIntegerIsRefusedAtItsLine",
          [](const std::string& dir) {
              return WithData(dir, Replace(InvalidDataFile(), "\n4\n", "\n-2147483648\n"));
          },
-         1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+         2, {"data.txt, line 3: the number of categories must be at least 2, found -2147483648."}, {"data.txt"}},
         {"CategoryCountAtTheHighestIntegerIsRefusedBeforeAllocating",
          [](const std::string& dir) {
              std::vector<std::string> rows;
@@ -507,6 +554,76 @@ const std::vector<Case>& InputCases() {
              return p;
          },
          1, {"Invalid Data Value"}, {"da\nta\x1b.txt", "report.txt"}},
+        {"Utf8WithoutAByteOrderMarkIsReadAsUtf8",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, kJapaneseRowsUtf8);
+             std::string data = p.args[0], report = p.reportPath;
+             std::string expected = ReferenceInvalidReport(kJapaneseRowsCp932);
+             p.verify = [=] { EXPECT_EQ(Replace(ReadFileBytes(report), data, "PATH"), expected); };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+        {"Utf16BigEndianIsDecoded",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, Utf16WithBom(Replace(kJapaneseRowsUtf8, "\n", "\r\n"), true));
+             std::string data = p.args[0], report = p.reportPath;
+             std::string expected = ReferenceInvalidReport(kJapaneseRowsCp932);
+             p.verify = [=] { EXPECT_EQ(Replace(ReadFileBytes(report), data, "PATH"), expected); };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+        {"Utf16LittleEndianGivesTheGoldenReport",
+         [](const std::string& dir) {
+             const std::string text = ReadFileBytes(testing::TestDataPath("golden_k3.txt"));
+             return GoldenReportExpected(dir, "golden_k3", Utf16WithBom(text, false));
+         },
+         0, {"report.txt was saved.", "data file read as UTF-16 little-endian with a byte-order mark"},
+         {"data.txt", "report.txt"}},
+        {"FullWidthDigitsGiveTheGoldenReport",
+         [](const std::string& dir) {
+             const std::string text = ReadFileBytes(testing::TestDataPath("golden_k3.txt"));
+             return GoldenReportExpected(dir, "golden_k3", FullWidthDigits(text));
+         },
+         0, {"report.txt was saved.", "data file read as UTF-8 without a byte-order mark"}, {"data.txt", "report.txt"}},
+        {"FullWidthMinusIsAnInvalidCode",
+         [](const std::string& dir) {
+             // CP932: "－１" (81 7C 82 50) is the code -1.
+             Prepared p = WithData(dir, Replace(InvalidDataFile(), "2 5 2", "2 \x81\x7C\x82\x50 2"));
+             std::string report = p.reportPath;
+             p.verify = [=] { EXPECT_TRUE(Contains(ReadFileBytes(report), "Invalid category value...\r\n2 \x81\x7C\x82\x50 2\r\n")); };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"data.txt", "report.txt"}},
+        {"StandardInputIsRead",
+         [](const std::string& dir) {
+             Prepared p = Simple(dir, "-");
+             p.options.stdinPipe = true;
+             p.options.stdinBytes = InvalidDataFile();
+             std::string report = p.reportPath;
+             std::string expected = ReferenceInvalidReport(InvalidDataFile());
+             p.verify = [=] { EXPECT_EQ(Replace(ReadFileBytes(report), "(standard input)", "PATH"), expected); };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"report.txt"}},
+        {"APipeIsReadWhole",
+         [](const std::string& dir) {
+             // A pipe larger than the system's pipe buffer, read as /dev/stdin.
+             std::vector<std::string> rows;
+             for (int i = 0; i < 20000; ++i) rows.push_back(std::to_string(i) + " 1 4");
+             rows.push_back("20000 5 2");
+             Prepared p = Simple(dir, "/dev/stdin");
+             p.options.stdinPipe = true;
+             p.options.stdinBytes = DataFileText(4, {"a", "b"}, {"1", "1"}, rows);
+             std::string report = p.reportPath;
+             p.verify = [=] {
+                 EXPECT_EQ(ReadFileBytes(report), "Input data file.../dev/stdin\r\n\r\nNumber of categories = 4\r\n"
+                                                  "Invalid category value...\r\n20000 5 2\r\n");
+             };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"report.txt"}},
+        {"EmptyStandardInputIsRefused", [](const std::string& dir) { return Simple(dir, "-"); },
+         2, {"(standard input): the file ends before marker line 1"}, {}},
     };
     return cases;
 }

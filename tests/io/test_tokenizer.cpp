@@ -70,7 +70,22 @@ TEST(Tokenizer, IntegerRule) {
         {"4.0", std::nullopt},
         {"1e3", std::nullopt},
         {"0x10", std::nullopt},
-        {"\xEF\xBC\x94", std::nullopt},  // full-width digit four
+        // Full-width digits and signs, as a Japanese input method types them,
+        // and the minus sign U+2212.
+        {"\xEF\xBC\x94", 4},
+        {"\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93", 123},
+        {"\xEF\xBC\x8D\xEF\xBC\x91", -1},
+        {"\xEF\xBC\x8B\xEF\xBC\x97", 7},
+        {"\xE2\x88\x92" "3", -3},
+        {"1\xEF\xBC\x90", 10},                       // mixed forms
+        {"\xE3\x80\x80\xEF\xBC\x95\xE3\x80\x80", 5},    // between ideographic spaces
+        {"\xEF\xBC\x92\xEF\xBC\x91\xEF\xBC\x94\xEF\xBC\x97\xEF\xBC\x94\xEF\xBC\x98\xEF\xBC\x93\xEF\xBC\x96\xEF\xBC\x94\xEF\xBC\x98", std::nullopt},
+        {"\xEF\xBC\x8D", std::nullopt},              // a sign alone
+        {"\xEF\xBC\x8D-1", std::nullopt},            // two signs
+        {"\xEF\xBC", std::nullopt},                  // a cut character
+        {"\xEF\xBC\x9A", std::nullopt},              // full-width colon
+        {"\xEF\xBD\x90", std::nullopt},              // full-width p
+        {"1\xC2\xA0" "2", std::nullopt},              // a no-break space is no blank
         {"four", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseInt32(c.text), c.value) << '"' << c.text << '"';

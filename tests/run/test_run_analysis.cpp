@@ -109,7 +109,7 @@ TEST(RunAnalysis, AStoppedRunLeavesAnExistingReportAndNoTemporaryFile) {
 
 TEST(RunAnalysis, AFailedRunLeavesAnExistingReportAndNoTemporaryFile) {
     const std::string refusals[][2] = {
-        {"/\n1\n/\n1\nID a\n/\n1\n/\n1 1\n/\n", "at least 3 are needed"},         // K = 1
+        {"/\n1\n/\n1\nID a\n/\n1\n/\n1 1\n/\n", "line 2: the number of categories must be at least 2, found 1."},
         {"/\n4\n/\n2\nID a b\n/\n0 0\n/\n1 1 1\n/\n", "no variable is selected"},  // N = 0
         {"/\n4\n/\n1\nID a\n/\n1\n/\n/\n", "holds no rows"},                       // M = 0
         {"/\n4\n/\n1\nID a\n/\n1\n/\n1 x\n/\n", "line 9: category code 1 must be a whole number"},
@@ -169,7 +169,9 @@ TEST(RunAnalysis, DataFileThatCannotBeOpened) {
     const std::string cases[][2] = {
         {dir.File("missing.txt"), "No such file or directory"},
         {dir.Path(), "it is a folder"},
-        {dir.File("fifo"), "it is not a regular file"},  // and it does not wait for a writer
+        // A pipe that nobody writes into; it does not wait for a writer.
+        {dir.File("fifo"), "it is a pipe, and nothing was written into it"},
+        {"/dev/null", "it is neither a regular file nor a pipe"},
     };
     for (const auto& [path, reason] : cases) {
         try {

@@ -1,0 +1,138 @@
+#include "io/data_text.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+
+#include "base/memory_budget.h"
+#include "base/run_error.h"
+#include "base/system_error_text.h"
+
+namespace ordomega {
+
+namespace {
+
+constexpr std::size_t kDetectionPiece = std::size_t{1} << 20;
+
+// Feeds the file's bytes to the detector from the start until it is sure.
+void Detect(const DataFile& file, EncodingDetector& detector) {
+    if (file.InMemory()) {
+        detector.Feed(file.Bytes());
+        return;
+    }
+    // A small file needs no large buffer.
+    struct stat st {};
+    const std::size_t pieceSize =
+        ::fstat(file.Descriptor(), &st) == 0 && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) < kDetectionPiece
+            ? static_cast<std::size_t>(st.st_size) + 1
+            : kDetectionPiece;
+    const std::unique_ptr<char[]> piece(new char[pieceSize]);
+    for (off_t offset = 0;;) {
+        const ssize_t n = ::pread(file.Descriptor(), piece.get(), pieceSize, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw RunError("Cannot read the data file " + file.Path() + ": " + SystemErrorText(errno) + ".");
+        }
+        if (n == 0 || !detector.Feed(std::string_view(piece.get(), static_cast<std::size_t>(n)))) return;
+        offset += n;
+    }
+}
+
+// The whole file, for the UTF-16 decoder.
+std::string WholeFile(const DataFile& file) {
+    if (file.InMemory()) return file.Bytes();
+    const off_t size = ::lseek(file.Descriptor(), 0, SEEK_END);
+    if (size < 0) throw RunError("Cannot read the data file " + file.Path() + ": " + SystemErrorText(errno) + ".");
+    // The file's bytes and their UTF-8 text (at most half as long again).
+    CheckMemoryAvailable(SaturatingAdd(static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(size) / 2 * 3),
+                         "the UTF-16 text of " + file.Path());
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(file.Descriptor(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) throw RunError("Cannot read the data file " + file.Path() + ": " + SystemErrorText(errno) + ".");
+        if (n == 0) throw RunError(file.Path() + ": the file changed while it was being read.");
+        done += static_cast<std::size_t>(n);
+    }
+    return bytes;
+}
+
+}  // namespace
+
+DataText::DataText(const DataFile& file) : file_(file) {
+    Detect(file, detector_);
+    encoding_ = detector_.Result();
+    if (!IsUtf16(encoding_)) return;
+    std::string read;
+    if (file.InMemory()) {
+        CheckMemoryAvailable(static_cast<std::uint64_t>(file.Bytes().size()) / 2 * 3, "the UTF-16 text of " + file.Path());
+    } else {
+        read = WholeFile(file);
+    }
+    const std::string_view bytes = file.InMemory() ? std::string_view(file.Bytes()) : std::string_view(read);
+    std::size_t bad = 0;
+    const std::string_view units = bytes.substr(2);  // after the byte-order mark
+    if (!Utf16ToUtf8(units, encoding_ == TextEncoding::Utf16Be, utf8_, bad)) {
+        // The line of the bad unit: the line ends decoded before it.
+        std::int64_t line = 1;
+        for (std::size_t i = 0; i < utf8_.size(); ++i) {
+            if (utf8_[i] == '\n' || (utf8_[i] == '\r' && (i + 1 == utf8_.size() || utf8_[i + 1] != '\n'))) ++line;
+        }
+        throw RunError(file.Path() + ", line " + std::to_string(line) +
+                       (bad + 1 >= units.size() ? ": the file ends in the middle of a UTF-16 character"
+                                                : ": the line holds a UTF-16 unit that is no character (an unpaired surrogate)") +
+                       " (the file starts with a UTF-16 byte-order mark); " + kSaveAsAdvice + ".");
+    }
+}
+
+LineReader DataText::Lines() const {
+    if (IsUtf16(encoding_)) return LineReader(std::string_view(utf8_), file_.Path());
+    return LineReader(file_);
+}
+
+std::optional<std::string> DataText::Decode(std::string_view line) {
+    if (IsUnicode(encoding_)) {
+        if (!IsValidUtf8(line)) return std::nullopt;
+        return std::string(line);
+    }
+    return decoder_.Decode(line);
+}
+
+std::string DataText::UndecodableLineText(std::string_view line) const {
+    if (encoding_ == TextEncoding::Utf8Bom) {
+        std::string text = "the line holds bytes that are not valid UTF-8 text (the file starts with a UTF-8 byte-order mark)";
+        if (Cp932Decoder().Decode(line)) text += "; they would be Shift_JIS (CP932) text, so the file mixes two encodings";
+        return text + "; " + kSaveAsAdvice + ".";
+    }
+    std::string text = "the line holds bytes that are not valid CP932 (Shift_JIS) text, and the file is not UTF-8 text either";
+    if (detector_.Utf8Broken() && detector_.Utf8CharactersBeforeBreak() > 0) {
+        // UTF-8 text up to one bad byte: more likely a damaged or mixed UTF-8
+        // file than a Shift_JIS one.
+        text += ": it reads as UTF-8 up to line " + std::to_string(LineOfOffset(detector_.Utf8BreakOffset())) +
+                ", which holds a byte that is no part of a UTF-8 character";
+    } else if (const std::string likely = LikelyEncodingOf(line); !likely.empty()) {
+        text += ": it looks like " + likely;
+    }
+    return text + "; " + kSaveAsAdvice + ".";
+}
+
+std::string DataText::ReportBytes(std::string_view line) {
+    if (IsUnicode(encoding_)) return encoder_.Encode(line);
+    return std::string(line);
+}
+
+std::int64_t DataText::LineOfOffset(std::uint64_t offset) const {
+    LineReader lines = Lines();
+    lines.Rewind();
+    int first = -1;
+    while (lines.SkipLine(first)) {
+        if (lines.Offset() > offset) break;
+    }
+    return std::max<std::int64_t>(lines.LineNumber(), 1);
+}
+
+}  // namespace ordomega

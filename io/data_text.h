@@ -1,0 +1,63 @@
+#pragma once
+// The data file as a reader sees it: its encoding, decided from the bytes
+// before the first line is read, and its lines. A UTF-16 file is decoded
+// into UTF-8 text in memory once (its size checked against the memory the
+// run may use), so both reading passes and every line rule see UTF-8; all
+// other files are read as they stand, line by line.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "io/cp932_text.h"
+#include "io/data_file.h"
+#include "io/line_reader.h"
+#include "io/text_encoding.h"
+
+namespace ordomega {
+
+class DataText {
+public:
+    // Reads the file's bytes to decide the encoding (without moving the
+    // file's offset). Throws RunError naming the file when it cannot be read
+    // or when a UTF-16 file holds a unit that is no character.
+    explicit DataText(const DataFile& file);
+    DataText(const DataText&) = delete;
+    DataText& operator=(const DataText&) = delete;
+
+    TextEncoding Encoding() const { return encoding_; }
+    const EncodingDetector& Detection() const { return detector_; }
+
+    // A reader of the lines: CP932 bytes for a CP932 (or ASCII) file, UTF-8
+    // for every Unicode one. The DataText must outlive it.
+    LineReader Lines() const;
+
+    // The UTF-8 text of a line as Lines() gave it, or nothing when its bytes
+    // are not valid in the file's encoding.
+    std::optional<std::string> Decode(std::string_view line);
+
+    // What to tell the user about a line that Decode refused: which bytes
+    // they are not, what the file most likely is and how to save it.
+    std::string UndecodableLineText(std::string_view line) const;
+
+    // The line as it goes into the report, which is CP932: a CP932 file's
+    // own bytes; the text of a Unicode file in CP932, with "?" for a
+    // character that CP932 has no code for.
+    std::string ReportBytes(std::string_view line);
+
+    // The number of the line that holds byte `offset` of the file. Reads the
+    // file again from its start and leaves its offset anywhere: only for the
+    // message of a failure that ends the reading.
+    std::int64_t LineOfOffset(std::uint64_t offset) const;
+
+private:
+    const DataFile& file_;
+    TextEncoding encoding_ = TextEncoding::Ascii;
+    EncodingDetector detector_;
+    std::string utf8_;  // the decoded text of a UTF-16 file
+    Cp932Decoder decoder_;
+    Cp932Encoder encoder_;
+};
+
+}  // namespace ordomega
