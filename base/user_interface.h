@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ordomega {
 
@@ -37,6 +38,9 @@ public:
     }
 };
 
+// The text of one message box that shows all the input warnings.
+std::string InputWarningsMessage(const std::vector<std::string>& warnings);
+
 // What a run needs from its front end. OpenProgress, ProcessEvents and
 // StopRequested may be called from several threads at the same time.
 class UserInterface {
@@ -52,6 +56,13 @@ public:
     // The same for a message that reports a problem with the data ("Invalid
     // Data Value"); a front end may show it differently, e.g. on standard error.
     virtual void ShowWarningBox(const std::string& text) { ShowMessageBox(text); }
+    // Warnings about the input (at least one), shown once when the data have
+    // been read and checked, before the analysis starts. The run goes on when
+    // this returns. By default they appear together in one warning box
+    // (InputWarningsMessage).
+    virtual void ShowInputWarnings(const std::vector<std::string>& warnings) {
+        ShowWarningBox(InputWarningsMessage(warnings));
+    }
     // True once the user has asked to stop the analysis; computing code polls
     // it at its progress points and then ends the run early.
     virtual bool StopRequested() const { return false; }

@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "io/text_format.h"
+
 namespace ordomega::cli {
 
 namespace {
@@ -59,6 +61,12 @@ void ConsoleUserInterface::ShowMessageBox(const std::string& text) {
 void ConsoleUserInterface::ShowWarningBox(const std::string& text) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+}
+
+void ConsoleUserInterface::ShowInputWarnings(const std::vector<std::string>& warnings) {
+    std::fflush(stdout);
+    for (const auto& warning : warnings) std::fputs(WrapWords("warning: ", warning, "  ", 79).c_str(), stderr);
     std::fflush(stderr);
 }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/terminal_progress.h"
 #include "base/user_interface.h"
@@ -18,6 +19,8 @@ public:
     std::unique_ptr<ProgressWindow> OpenProgress() override;
     void ShowMessageBox(const std::string& text) override;
     void ShowWarningBox(const std::string& text) override;
+    // Each warning as "warning: ..." lines on standard error.
+    void ShowInputWarnings(const std::vector<std::string>& warnings) override;
     bool StopRequested() const override;
     // The errno of the first message that could not be written to standard
     // output, or 0.

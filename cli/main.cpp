@@ -90,7 +90,8 @@ void OpenExtraOutputs(const ordomega::cli::CliOptions& options, ExtraOutputs& ou
 // outputs that were asked for. A failure here still fails the run (exit 2),
 // and the message says that the report itself was saved.
 void FinishRun(const ordomega::cli::CliOptions& options, const std::string& dataSha256,
-               const ordomega::AnalysisStageResult& result, ExtraOutputs& outputs) {
+               const ordomega::AnalysisResult& run, ExtraOutputs& outputs) {
+    const ordomega::AnalysisStageResult& result = run.stages;
     using namespace ordomega;
     const RunDiagnostics diagnostics = DiagnoseRun(result, options.independentChains);
     std::fflush(stdout);
@@ -109,6 +110,7 @@ void FinishRun(const ordomega::cli::CliOptions& options, const std::string& data
     context.htmlPath = options.htmlPath;
     context.independentChains = options.independentChains;
     context.cutoffs = options.cutoffs;
+    context.inputWarnings = run.warnings;
     try {
         if (outputs.json) {
             outputs.json->Append(JsonSummary(context, result, diagnostics));
@@ -158,7 +160,7 @@ int main(int argc, char** argv) {
             SayExtrasNotWritten(options);
             return CheckedExit(kExitInvalidData, "the report " + options.reportPath, ui.OutputError());
         }
-        FinishRun(options, dataSha256, result.stages, outputs);
+        FinishRun(options, dataSha256, result, outputs);
         return CheckedExit(kExitSaved, "the report " + options.reportPath, ui.OutputError());
     } catch (const cli::UsageError& e) {
         return Fail(std::string(e.what()) + " (usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE; see --help)");

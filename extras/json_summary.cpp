@@ -73,7 +73,11 @@ Json ProbabilityAbove(const AnalysisStageResult& r, const std::vector<double>& c
     return out;
 }
 
-Json Diagnostics(const RunDiagnostics& d) {
+// Every warning of the run: those about the input first, as they were shown
+// before the analysis, then those of the diagnostics.
+Json Diagnostics(const RunDiagnostics& d, const std::vector<std::string>& inputWarnings) {
+    std::vector<std::string> warnings = inputWarnings;
+    warnings.insert(warnings.end(), d.warnings.begin(), d.warnings.end());
     Json rates = Json::object();
     for (const auto& g : d.acceptance) {
         if (g.count == 0)
@@ -91,7 +95,7 @@ Json Diagnostics(const RunDiagnostics& d) {
             {"acceptance_rates", std::move(rates)},
             {"chain0", {{"draws", d.chainDraws}, {"ess", d.ess}, {"mcse_mean", d.mcse}}},
             {"chains", std::move(chains)},
-            {"warnings", d.warnings}};
+            {"warnings", std::move(warnings)}};
 }
 
 }  // namespace
@@ -118,7 +122,7 @@ std::string JsonSummary(const SummaryContext& ctx, const AnalysisStageResult& r,
         {"omega", Omega(r)},
         {"if_item_dropped", ItemDropped(r)},
         {"probability_above", ProbabilityAbove(r, ctx.cutoffs)},
-        {"diagnostics", Diagnostics(d)},
+        {"diagnostics", Diagnostics(d, ctx.inputWarnings)},
     };
     if (r.missing.Declared()) summary["missing"] = Missing(r.missing);
     return JsonText(summary);

@@ -25,6 +25,9 @@ struct SummaryContext {
     std::string htmlPath;    // empty when not asked for
     bool independentChains = false;
     std::vector<double> cutoffs = DefaultCutoffs();  // for probability_above
+    // The input warnings shown before the run; they lead the diagnostics'
+    // warnings in the summary.
+    std::vector<std::string> inputWarnings;
 };
 
 // The summary as a JSON document (UTF-8, ends with a line feed).

@@ -7,6 +7,7 @@
 
 #include "io/cp932_text.h"
 #include "io/data_text.h"
+#include "io/line_list.h"
 #include "io/line_reader.h"
 #include "base/heap_block.h"
 #include "base/memory_budget.h"
@@ -17,6 +18,12 @@
 namespace ordomega {
 
 namespace {
+
+// How to give a missing answer instead of an empty field.
+constexpr const char* kEmptyFieldAdvice =
+    "this format drops empty fields, so every code after the gap moves one item to the left. To leave an "
+    "answer out, write a code for the missing answer there, such as 9, and declare it as missing "
+    "(ordomega-cli --missing 9).";
 
 // What each marker line introduces, for messages.
 constexpr const char* kMarkerPurpose[4] = {"the number of categories", "the number of variables",
@@ -89,8 +96,8 @@ std::string Quoted(std::string_view text) {
 
 class Reader {
 public:
-    Reader(DataFile& file, ReportWriter& report, const MissingTokens& missing)
-        : file_(file), report_(report), missing_(missing), dataText_(file), lines_(dataText_.Lines()) {}
+    Reader(DataFile& file, ReportWriter& report, const MissingTokens& missing, InputWarnings* warnings)
+        : file_(file), report_(report), missing_(missing), warnings_(warnings), dataText_(file), lines_(dataText_.Lines()) {}
 
     std::optional<CategoryData> Read();
 
@@ -115,6 +122,15 @@ private:
     int32_t ParseRow(int32_t j, const std::string& expectedRow);
     void ReportInvalidRow();
     void SelectCodes(int32_t j);
+
+    // Warnings about what the reader accepts but the user most likely did
+    // not mean: values after the last variable, empty fields in data rows,
+    // a Shift_JIS reading of a file that is mostly UTF-8.
+    bool HasEmptyField() const;
+    void AddReadingWarnings() const;
+    void AddExtraValuesWarning() const;
+    void AddEmptyFieldsWarning() const;
+    void AddMostlyUtf8Warning() const;
 
     // Missing answers, only when some tokens are declared as no answer.
     void CheckMissingCodesAreNoCategories();
@@ -150,6 +166,7 @@ private:
     DataFile& file_;
     ReportWriter& report_;
     const MissingTokens& missing_;
+    InputWarnings* warnings_;  // may be null: no warnings wanted
     DataText dataText_;
     LineReader lines_;
     std::string raw_;
@@ -158,6 +175,12 @@ private:
     std::int64_t marker4Line_ = 0;  // line number of the data block's marker
     std::vector<int32_t> missingPerVar_;  // missing answers per variable
     int32_t selectedMissingInRow_ = 0;    // missing selected answers of the row
+    // Where the header lines stand, for messages.
+    std::int64_t nVarsLine_ = 0, namesLine_ = 0, flagsLine_ = 0;
+    // Values after the last variable, and data rows with an empty field.
+    std::int64_t extraNames_ = 0, extraFlags_ = 0, extraRowValues_ = 0;
+    LineList extraRows_;
+    LineList emptyFieldRows_;
     // Lines that look like markers but are none, in line order (the first few).
     std::vector<std::pair<std::int64_t, MarkerLookalike>> lookalikes_;
 };
@@ -246,6 +269,7 @@ std::optional<CategoryData> Reader::Read() {
     CheckRowTablesFit();
     const int32_t invalidRows = ReadDataRows();
     if (missing_.Any()) ReportMissingAnswers();
+    if (warnings_ != nullptr) AddReadingWarnings();
     if (invalidRows > 0) return std::nullopt;
     return std::move(data_);
 }
@@ -255,9 +279,12 @@ void Reader::ReadHeader() {
     ReadCategoryCount();
     SeekSlash(2);
     ReadVariableCount();
+    nVarsLine_ = lines_.LineNumber();
     const std::string namesLine = ReadHeaderLine("the line of variable names");
+    namesLine_ = lines_.LineNumber();
     SeekSlash(3);
     ReadSelectionFlags(ReadHeaderLine("the line of selection flags"));
+    flagsLine_ = lines_.LineNumber();
     AssignVariableNames(namesLine);
 }
 
@@ -292,6 +319,7 @@ void Reader::ReadSelectionFlags(const std::string& flagsLine) {
         Fail("expected " + std::to_string(data_.nVars) + " selection flags, one per variable, found " +
              std::to_string(flags.size()) + ".");
     }
+    while (cursor.Next(token)) ++extraFlags_;
     data_.varSelect = std::move(flags);
 }
 
@@ -302,6 +330,7 @@ void Reader::AssignVariableNames(const std::string& namesLine) {
     cursor.Next(token);  // the label of the row-id column
     data_.varNames.assign(static_cast<std::size_t>(data_.nVars), std::string());
     for (int32_t i = 0; i < data_.nVars && cursor.Next(token); ++i) data_.varNames[static_cast<std::size_t>(i)] = token;
+    while (cursor.Next(token)) ++extraNames_;
 }
 
 // Counts the lines between marker 4 and the closing marker, without keeping
@@ -396,7 +425,10 @@ int32_t Reader::ParseRow(int32_t j, const std::string& expectedRow) {
     selectedMissingInRow_ = 0;
     for (int32_t i = 0; i < data_.nVars; ++i) {
         if (!cursor.Next(token)) {
-            Fail("expected " + expectedRow + ", found only " + std::to_string(i) + (i == 1 ? " code." : " codes."));
+            Fail("expected " + expectedRow + ", found only " + std::to_string(i) + (i == 1 ? " code." : " codes.") +
+                 (HasEmptyField() ? std::string(" The row holds two commas with nothing between them; ") +
+                                        kEmptyFieldAdvice
+                                  : std::string()));
         }
         if (missing_.Any() && IsMissingToken(token)) {
             row[static_cast<std::size_t>(i)] = kMissingAnswer;
@@ -407,7 +439,89 @@ int32_t Reader::ParseRow(int32_t j, const std::string& expectedRow) {
         if (code < 1 || code > data_.nCat) ++outside;
         row[static_cast<std::size_t>(i)] = code;
     }
+    // Values after the last variable are ignored, as designed; the rows that
+    // hold some are named in a warning.
+    std::int64_t extra = 0;
+    while (cursor.Next(token)) ++extra;
+    if (extra > 0) {
+        extraRows_.Add(lines_.LineNumber());
+        extraRowValues_ += extra;
+    }
+    if (HasEmptyField()) emptyFieldRows_.Add(lines_.LineNumber());
     return outside;
+}
+
+// Two commas with only blanks (or nothing) between them.
+bool Reader::HasEmptyField() const {
+    std::size_t comma = text_.find(',');
+    while (comma != std::string::npos) {
+        std::size_t next = comma + 1;
+        while (next < text_.size()) {
+            if (text_[next] == ' ' || text_[next] == '\t') {
+                ++next;
+            } else if (text_.compare(next, 3, "\xE3\x80\x80") == 0) {
+                next += 3;
+            } else {
+                break;
+            }
+        }
+        if (next < text_.size() && text_[next] == ',') return true;
+        comma = text_.find(',', next);
+    }
+    return false;
+}
+
+void Reader::AddReadingWarnings() const {
+    AddExtraValuesWarning();
+    AddEmptyFieldsWarning();
+    AddMostlyUtf8Warning();
+}
+
+void Reader::AddExtraValuesWarning() const {
+    std::vector<std::string> parts;
+    if (extraNames_ > 0) {
+        parts.push_back("the names line (line " + std::to_string(namesLine_) + ") has " + CountOf(extraNames_, "more name"));
+    }
+    if (extraFlags_ > 0) {
+        parts.push_back("the selection flags line (line " + std::to_string(flagsLine_) + ") has " +
+                        CountOf(extraFlags_, "more flag"));
+    }
+    if (!extraRows_.Empty()) {
+        parts.push_back(CountOf(extraRows_.Count(), "data row") + " (" + extraRows_.Text() + ") " +
+                        (extraRows_.Count() == 1 ? "has " : "have ") + CountOf(extraRowValues_, "more value") +
+                        (extraRows_.Count() == 1 ? "" : " in all"));
+    }
+    if (parts.empty()) return;
+    std::string listed;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        listed += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
+    }
+    warnings_->Add("The number of variables (line " + std::to_string(nVarsLine_) + ") is " + std::to_string(data_.nVars) +
+                   ", but " + listed +
+                   "; these values were ignored. If a column was added to the file without raising the number "
+                   "of variables, its item is left out of the analysis.");
+}
+
+void Reader::AddEmptyFieldsWarning() const {
+    if (emptyFieldRows_.Empty()) return;
+    warnings_->Add(CountOf(emptyFieldRows_.Count(), "data row") + " (" + emptyFieldRows_.Text() + ") " +
+                   (emptyFieldRows_.Count() == 1 ? "holds" : "hold") +
+                   " two commas with nothing between them; " + kEmptyFieldAdvice);
+}
+
+// Read as Shift_JIS, but the file was UTF-8 text for a while: most likely a
+// UTF-8 file with one damaged or foreign byte, whose names now look garbled.
+void Reader::AddMostlyUtf8Warning() const {
+    constexpr std::uint64_t kManyUtf8Characters = 4;
+    const EncodingDetector& d = dataText_.Detection();
+    if (dataText_.Encoding() != TextEncoding::Cp932 || !d.Utf8Broken() ||
+        d.Utf8CharactersBeforeBreak() < kManyUtf8Characters)
+        return;
+    warnings_->Add("The file was read as Shift_JIS (CP932), but up to line " +
+                   std::to_string(dataText_.LineOfOffset(d.Utf8BreakOffset())) +
+                   " it is UTF-8 text, and that line holds a byte that is no part of a UTF-8 character. If the "
+                   "names in the report look garbled, the file is UTF-8 with a damaged or foreign byte: save it "
+                   "as UTF-8 throughout and run again.");
 }
 
 // The line exactly as read: a CP932 file's own bytes; a Unicode file's text
@@ -458,9 +572,10 @@ void Reader::ReportMissingAnswers() {
 
 }  // namespace
 
-std::optional<CategoryData> ReadCategoryData(DataFile& file, ReportWriter& report, const MissingTokens& missing) {
+std::optional<CategoryData> ReadCategoryData(DataFile& file, ReportWriter& report, const MissingTokens& missing,
+                                             InputWarnings* warnings) {
     if (!file.IsOpen()) throw RunError("The data file " + file.Path() + " is not open.");
-    Reader reader(file, report, missing);
+    Reader reader(file, report, missing, warnings);
     return reader.Read();
 }
 

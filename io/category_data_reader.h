@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "base/input_warnings.h"
 #include "io/category_data.h"
 #include "io/data_file.h"
 #include "io/missing_tokens.h"
@@ -28,7 +29,12 @@ inline constexpr std::size_t kMaxLineBytes = std::size_t{64} << 20;
 // kMissingAnswer, counted per selected item, and its text kept for the echo;
 // after the last row the report receives the missing-answer line. With no
 // token declared, reading is exactly the designed one.
+//
+// `warnings`, when given, receives what the file holds that is accepted but
+// most likely not meant: values after the last variable (names, flags or
+// codes), empty fields between commas in data rows, a Shift_JIS reading of a
+// file that is UTF-8 up to one bad byte. They are added at both results.
 std::optional<CategoryData> ReadCategoryData(DataFile& file, ReportWriter& report,
-                                             const MissingTokens& missing = {});
+                                             const MissingTokens& missing = {}, InputWarnings* warnings = nullptr);
 
 }  // namespace ordomega

@@ -26,7 +26,8 @@ DataFileFormat DataFileFormatOf(const std::string& path) {
     return DataFileFormat::kFourSection;
 }
 
-std::optional<CategoryData> ReadDataSet(DataFile& file, ReportWriter& report, const DataReadOptions& options) {
+std::optional<CategoryData> ReadDataSet(DataFile& file, ReportWriter& report, const DataReadOptions& options,
+                                        InputWarnings* warnings) {
     switch (DataFileFormatOf(file.Path())) {
         case DataFileFormat::kCommaSeparated:
             return ReadSpreadsheetData(file, report, options, ',');
@@ -40,7 +41,7 @@ std::optional<CategoryData> ReadDataSet(DataFile& file, ReportWriter& report, co
                        " sets its number of categories and its items itself; a category count and item names "
                        "can be chosen only for a spreadsheet export (.csv, .tsv).");
     }
-    return ReadCategoryData(file, report, options.missing);
+    return ReadCategoryData(file, report, options.missing, warnings);
 }
 
 }  // namespace ordomega

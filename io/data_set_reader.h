@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "base/input_warnings.h"
 #include "io/category_data.h"
 #include "io/data_file.h"
 #include "io/data_read_options.h"
@@ -20,6 +21,8 @@ DataFileFormat DataFileFormatOf(const std::string& path);
 // Reads the file with ReadCategoryData or ReadSpreadsheetData (same results
 // and failures). Throws RunError when the options choose a category count
 // or items for a four-section file, which sets both itself.
-std::optional<CategoryData> ReadDataSet(DataFile& file, ReportWriter& report, const DataReadOptions& options);
+// `warnings`, when given, receives the reader's warnings about the input.
+std::optional<CategoryData> ReadDataSet(DataFile& file, ReportWriter& report, const DataReadOptions& options,
+                                        InputWarnings* warnings = nullptr);
 
 }  // namespace ordomega

@@ -25,6 +25,28 @@ std::string LeftAlign(const std::string& text, int width) {
     return text + std::string(static_cast<std::size_t>(width) - n, ' ');
 }
 
+std::string WrapWords(const std::string& prefix, const std::string& text, const std::string& indent,
+                      std::size_t width) {
+    std::string out, line = prefix;
+    bool lineHasWord = false;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        std::size_t end = text.find(' ', pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string word = text.substr(pos, end - pos);
+        pos = end + 1;
+        if (word.empty()) continue;
+        if (lineHasWord && CharacterCount(line) + 1 + CharacterCount(word) > width) {
+            out += line + "\n";
+            line = indent;
+            lineHasWord = false;
+        }
+        if (lineHasWord) line += ' ';
+        line += word;
+        lineHasWord = true;
+    }
+    return out + line + "\n";
+}
+
 std::string FormatFixed(double value, int decimals) {
     if (std::isnan(value)) return "NaN";
     if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";

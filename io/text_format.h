@@ -20,6 +20,12 @@ std::string RightAlign(const std::string& text, int width);
 // returned whole.
 std::string LeftAlign(const std::string& text, int width);
 
+// prefix + text broken at blanks into lines of at most `width` characters,
+// each ending in "\n"; the lines after the first start with indent. A word
+// longer than a line stands alone on its line.
+std::string WrapWords(const std::string& prefix, const std::string& text, const std::string& indent,
+                      std::size_t width);
+
 // value rounded to `decimals` digits after the point, correctly rounded from
 // its exact binary value with exact ties to even (as C's printf in the C
 // locale). At least one digit before the point, no exponent, no grouping.

@@ -1,6 +1,7 @@
 #include "run/run_analysis.h"
 
 #include "run/analysable_data.h"
+#include "run/data_warnings.h"
 #include "io/data_set_reader.h"
 #include "io/report_file.h"
 #include "io/report_writer.h"
@@ -20,16 +21,21 @@ AnalysisResult RunAnalysis(DataFile& dataFile, const std::string& reportPath, Us
     ReportWriter report(reportFile);
 
     report.WriteFirstLine(dataFile.Path());
-    std::optional<CategoryData> data = ReadDataSet(dataFile, report, options.input);
+    InputWarnings warnings;
+    std::optional<CategoryData> data = ReadDataSet(dataFile, report, options.input, &warnings);
     if (!data) {
+        // The designed ending; the warnings wait for a run that analyses.
         ui.ShowWarningBox("Invalid Data Value");
         reportFile.Commit();
         dataFile.Close();
         ui.ShowMessageBox(reportPath + " was saved.");
-        return {RunOutcome::InvalidData, {}};
+        return {RunOutcome::InvalidData, {}, warnings.Texts()};
     }
     report.WriteDataEcho(*data);
     CheckAnalysable(*data, options.itemDropped);
+    AddDataWarnings(*data, warnings);
+    // Shown before the long analysis, so that the user can still stop it.
+    if (!warnings.Empty()) ui.ShowInputWarnings(warnings.Texts());
 
     FinishedStages stages = RunAnalysisStage(*data, report, ui, options);
     data.reset();
@@ -37,7 +43,7 @@ AnalysisResult RunAnalysis(DataFile& dataFile, const std::string& reportPath, Us
     reportFile.Commit();
     dataFile.Close();
     ui.ShowMessageBox(reportPath + " was saved.");
-    return {RunOutcome::Saved, std::move(stages.result)};
+    return {RunOutcome::Saved, std::move(stages.result), warnings.Texts()};
 }
 
 }  // namespace ordomega

@@ -624,6 +624,56 @@ const std::vector<Case>& InputCases() {
          1, {"Invalid Data Value"}, {"report.txt"}},
         {"EmptyStandardInputIsRefused", [](const std::string& dir) { return Simple(dir, "-"); },
          2, {"(standard input): the file ends before marker line 1"}, {}},
+        {"ValuesAfterTheLastVariableAreIgnoredWithAWarning",
+         [](const std::string& dir) {
+             // A fourth column added to names, flags and rows, the count left at 3.
+             Prepared p = WithData(dir, Replace(PatternData(4, 4, 40), "\n4\nID", "\n3\nID"));
+             const std::string json = dir + "/s.json";
+             p.args.insert(p.args.begin(), {"--json", json});
+             p.verify = [json] {
+                 const std::string bytes = ReadFileBytes(json);
+                 EXPECT_TRUE(Contains(bytes, "\"warnings\": [\n      \"The number of variables (line 5) is 3, but")) << bytes;
+             };
+             return p;
+         },
+         0,
+         {"\nwarning: The number of variables (line 5) is 3, but the names line (line 6) has\n  1 more name, the selection "
+          "flags line (line 8) has 1 more flag and 40 data\n  rows (lines 10, 11, 12, 13, 14 and 35 more) have 40 more "
+          "values in all; these\n  values were ignored. If a column was added to the file without raising the\n  number "
+          "of variables, its item is left out of the analysis.\nConvergence diagnostics"},
+         {"data.txt", "report.txt", "s.json"}},
+        {"EmptyFieldsBetweenCommasWarn",
+         [](const std::string& dir) {
+             std::string data = PatternData(4, 3, 40);
+             for (const char* row : {"\n7 ", "\n9 "}) {
+                 const std::size_t at = data.find(row) + 1;
+                 const std::size_t end = data.find('\n', at);
+                 std::string line = Replace(data.substr(at, end - at), " ", ",");
+                 data.replace(at, end - at, line.insert(line.find(',') + 1, ","));
+             }
+             return WithData(dir, data);
+         },
+         0, {"warning: 2 data rows (lines 16 and 18) hold two commas with nothing between", "--missing 9"},
+         {"data.txt", "report.txt"}},
+        {"FewItemsAConstantItemAndAnUnusedCategoryWarn",
+         [](const std::string& dir) {
+             return WithData(dir, PatternData(5, 2, 40, [](int j, int i) { return i == 1 ? 3 : 1 + j % 4; }));
+         },
+         0,
+         {"warning: Only 2 items are selected: a one-factor model with one or two items is\n  not identified",
+          "warning: The answers to item \"q2\" (always 3) never vary",
+          "warning: Category 5 of 1 to 5 was chosen by nobody in the selected items"},
+         {"data.txt", "report.txt"}},
+        {"EveryPersonAlikeWarns",
+         [](const std::string& dir) { return WithData(dir, PatternData(4, 3, 12, [](int, int i) { return 2 + i % 2; })); },
+         0, {"warning: Every person gave the same answers to the selected items"}, {"data.txt", "report.txt"}},
+        {"AFileThatIsUtf8UpToOneByteWarnsWhenItReadsAsShiftJis",
+         [](const std::string& dir) {
+             // A UTF-8 comment, then a Shift_JIS "ア" (83 41) in the next one.
+             return WithData(dir, "\xe8\xb3\xaa\xe5\x95\x8f\xe7\xa5\xa8\xe3\x81\x82\n\x83\x41\n" + PatternData(4, 3, 40));
+         },
+         0, {"warning: The file was read as Shift_JIS (CP932), but up to line 2 it is UTF-8"},
+         {"data.txt", "report.txt"}},
     };
     return cases;
 }

@@ -214,6 +214,34 @@ TEST_F(MainWindow, SpreadsheetExportIsReadWithTheDefaults) {
     EXPECT_EQ(ReadFileBytes(report), ReadFileBytes(cliReport));
 }
 
+TEST_F(MainWindow, InputWarningsComeInOneBoxBeforeTheAnalysisStarts) {
+    // One more value on a row than the variable count says, and one item.
+    std::string text = ValidData();
+    const std::string flags = "\n1 1 1 1\n";
+    const std::size_t flagsAt = text.find(flags);
+    text.replace(flagsAt, flags.size(), "\n1 0 0 0\n");
+    const std::size_t firstRow = text.find("\n1 ", flagsAt + flags.size() - 1);
+    text.insert(text.find('\n', firstRow + 1), " 9");
+    const std::string data = dir.Write("data.txt", text);
+    Make();
+    const std::string report = dir.File("report.txt");
+    dialogs->dataFiles = {data};
+    dialogs->reportFiles = {report};
+    int windowsAtWarning = -1;
+    dialogs->onMessageBox = [&](const std::string& box) {
+        if (box.rfind("The data file was read", 0) == 0) windowsAtWarning = form->Ui().OpenedWindows();
+    };
+    ClickGo();
+    ASSERT_TRUE(WaitForRunEnd());
+
+    ASSERT_EQ(dialogs->calls.size(), 4u);
+    EXPECT_EQ(dialogs->calls[3], report + " was saved.");
+    const std::string& box = dialogs->calls[2];
+    EXPECT_EQ(box.rfind("The data file was read, but note these points:\n\nThe number of variables (line ", 0), 0u) << box;
+    EXPECT_NE(box.find("\n\nOnly 1 item is selected"), std::string::npos) << box;
+    EXPECT_EQ(windowsAtWarning, 0) << "the warnings come before the first progress window";
+}
+
 TEST_F(MainWindow, CoreFailuresAreShownWithTheCoresTextAndGoComesBack) {
     Make();
     const std::string data = dir.Write("data.txt", kInvalidData);
