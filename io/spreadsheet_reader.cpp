@@ -56,7 +56,7 @@ std::optional<int32_t> CellCode(std::string_view cell) {
 class SpreadsheetReader {
 public:
     SpreadsheetReader(DataFile& file, ReportWriter& report, const DataReadOptions& options, char delimiter)
-        : file_(file), report_(report), options_(options), lines_(file.Descriptor(), file.Path()),
+        : file_(file), report_(report), options_(options), lines_(file),
           parser_(delimiter, kMaxCells) {
         missing_ = options.missing;
         missing_.AddSpreadsheetDefaults();
