@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -48,6 +49,36 @@ std::string ResolveLinks(const std::string& path, const std::string& kind) {
     throw RunError("Cannot create the " + kind + " " + path + ": " + SystemErrorText(ELOOP) + ".");
 }
 
+// The temporary file beside the target: ".ordomega-" and six random
+// characters, ".tmp". Short and of fixed length, so that any name that fits
+// the folder leaves room for it.
+constexpr const char* kTempPrefix = ".ordomega-";
+constexpr std::size_t kTempRandom = 6;
+constexpr std::size_t kTempNameBytes = 10 + kTempRandom + 4;
+
+// The name that is saved at the end must fit the file system, or the rename
+// after the whole analysis would fail; so it is checked now.
+void CheckNameFits(const std::string& path, const std::string& what) {
+    const std::string folder = DirectoryOf(path);
+    const std::string name = BaseNameOf(path);
+    long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    if (nameMax <= 0) nameMax = NAME_MAX;
+    if (name.size() > static_cast<std::size_t>(nameMax)) {
+        throw RunError(what + "its name is " + std::to_string(name.size()) + " bytes long, but the file system allows at most " +
+                       std::to_string(nameMax) + "; choose a shorter name.");
+    }
+    constexpr std::size_t kLongestPath = PATH_MAX - 1;  // PATH_MAX counts the closing NUL
+    if (path.size() > kLongestPath) {
+        throw RunError(what + "its path is " + std::to_string(path.size()) + " bytes long, more than the " +
+                       std::to_string(kLongestPath) + " the system allows; choose a shorter path.");
+    }
+    if (folder.size() + 1 + kTempNameBytes > kLongestPath) {
+        throw RunError(what + "its folder's path is " + std::to_string(folder.size()) +
+                       " bytes long, which leaves no room for the temporary file beside it within the " +
+                       std::to_string(kLongestPath) + " bytes the system allows; choose a shorter path.");
+    }
+}
+
 }  // namespace
 
 ReportFile::ReportFile(const std::string& targetPath, std::string kind)
@@ -56,6 +87,7 @@ ReportFile::ReportFile(const std::string& targetPath, std::string kind)
     if (targetPath.empty()) throw RunError("Cannot create the " + kind_ + ": no file name was given.");
     if (targetPath.back() == '/') throw RunError(what + "it names a folder, not a file.");
     resolvedPath_ = ResolveLinks(targetPath, kind_);
+    CheckNameFits(resolvedPath_, what);
 
     struct stat st {};
     if (::stat(resolvedPath_.c_str(), &st) == 0) {
@@ -86,13 +118,13 @@ ReportFile::ReportFile(const std::string& targetPath, std::string kind)
 // A fresh name beside the target, taken by `create` exclusively so that
 // nothing else is ever overwritten.
 std::string ReportFile::FreshName(const std::string& what, const std::function<bool(const std::string&)>& create) {
-    const std::string stem = DirectoryOf(resolvedPath_) + "/." + BaseNameOf(resolvedPath_) + ".";
+    const std::string stem = DirectoryOf(resolvedPath_) + "/" + kTempPrefix;
     std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                            static_cast<std::uint64_t>(::getpid()));
     for (int attempt = 0; attempt < 100; ++attempt) {
         static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
         std::string suffix;
-        for (int i = 0; i < 8; ++i) suffix += kDigits[random() % 36];
+        for (std::size_t i = 0; i < kTempRandom; ++i) suffix += kDigits[random() % 36];
         const std::string candidate = stem + suffix + ".tmp";
         if (create(candidate)) return candidate;
         if (errno != EEXIST) {

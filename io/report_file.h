@@ -18,8 +18,10 @@ class ReportFile : public ReportSink {
 public:
     // Resolves a symbolic link at targetPath (the link itself is kept and
     // will point at the new report) and creates the temporary file. Throws
-    // RunError when the target is a folder or no regular file, or when the
-    // folder does not allow creating a file there. `kind` names the file in
+    // RunError when the target is a folder or no regular file, when its name
+    // or path is longer than the file system allows, or when the folder does
+    // not allow creating a file there: everything the saving at the end
+    // needs is checked now. `kind` names the file in
     // messages; other whole files (a summary, a picture) are written the
     // same way.
     explicit ReportFile(const std::string& targetPath, std::string kind = "report file");

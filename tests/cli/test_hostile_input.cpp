@@ -624,6 +624,45 @@ const std::vector<Case>& InputCases() {
          1, {"Invalid Data Value"}, {"report.txt"}},
         {"EmptyStandardInputIsRefused", [](const std::string& dir) { return Simple(dir, "-"); },
          2, {"(standard input): the file ends before marker line 1"}, {}},
+        {"ReportNameOfTheLongestLengthIsSaved",
+         [](const std::string& dir) {
+             // 255 bytes: the longest name; the temporary file's name is short.
+             Prepared p = WithData(dir, InvalidDataFile());
+             p.reportPath = dir + "/" + std::string(251, 'r') + ".txt";
+             p.args[1] = p.reportPath;
+             return p;
+         },
+         1, {"Invalid Data Value", ".txt was saved."}, {"data.txt", std::string(251, 'r') + ".txt"}},
+        {"ReportNameTooLongIsRefusedBeforeTheRun",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, PatternData(4, 3, 40));
+             p.reportPath = dir + "/" + std::string(252, 'r') + ".txt";
+             p.args[1] = p.reportPath;
+             return p;
+         },
+         2, {"Cannot create the report file", "its name is 256 bytes long, but the file system allows at most 255"},
+         {"data.txt"}},
+        {"JsonNameTooLongIsRefusedBeforeTheRun",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, PatternData(4, 3, 40));
+             p.args.insert(p.args.begin(), {"--json", dir + "/" + std::string(300, 'j')});
+             return p;
+         },
+         2, {"Cannot create the JSON summary file", "its name is 300 bytes long"}, {"data.txt"}},
+        {"ReportPathBeyondTheSystemLimitIsRefusedBeforeTheRun",
+         [](const std::string& dir) {
+             Prepared p = WithData(dir, PatternData(4, 3, 40));
+             std::string folder = dir;
+             while (folder.size() < 3900) {
+                 folder += "/" + std::string(200, 'd');
+                 mkdir(folder.c_str(), 0755);
+             }
+             p.reportPath = folder + "/" + std::string(250, 'r');
+             p.args[1] = p.reportPath;
+             return p;
+         },
+         2, {"Cannot create the report file", "bytes long, more than the 4095 the system allows"},
+         {"data.txt", std::string(200, 'd')}},
         {"ValuesAfterTheLastVariableAreIgnoredWithAWarning",
          [](const std::string& dir) {
              // A fourth column added to names, flags and rows, the count left at 3.
