@@ -1,8 +1,10 @@
 // libFuzzer entry: the optimised sweep against the literal reference chain
 // on small data and start values chosen by the fuzzer (far tails, tiny and
 // huge error SDs, boundaries close together, proposal scales that break the
-// order), one to three sweep threads. Every draw, counter, omega value and
-// the generator's final state must be the same to the last bit.
+// order), one to three sweep threads, with or without missing answers
+// anywhere and with or without the error SDs fixed at 1. Every draw,
+// counter, omega value and the generator's final state must be the same to
+// the last bit.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/missing_answer.h"
 #include "base/user_interface.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/start_values.h"
@@ -28,12 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const int32_t NSimu = in.ConsumeIntegralInRange<int32_t>(0, 12);
     const int32_t threads = in.ConsumeIntegralInRange<int32_t>(1, 3);
     const int32_t NBndry = K - 1;
+    const bool missingAllowed = in.ConsumeBool();
+    const bool fixedErrorSds = in.ConsumeBool();
 
+    // With missing answers allowed, a missing answer is one of the codes the
+    // fuzzer may choose.
     reference::CatMatrix XCat(M, std::vector<int32_t>(N));
     for (auto& row : XCat)
-        for (int32_t& code : row) code = in.ConsumeIntegralInRange<int32_t>(1, K);
+        for (int32_t& code : row) {
+            const int32_t v = in.ConsumeIntegralInRange<int32_t>(missingAllowed ? 0 : 1, K);
+            code = v == 0 ? ordomega::kMissingAnswer : v;
+        }
 
-    const mcmc_cat::ChainData data{XCat, M, N, NBndry};
+    const mcmc_cat::ChainData data{XCat, M, N, NBndry, missingAllowed, fixedErrorSds};
     mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(data);
     auto maybe = [&in](double& v, double lo, double hi) {
         if (in.ConsumeBool()) v = in.ConsumeFloatingPointInRange<double>(lo, hi);

@@ -101,7 +101,8 @@ public:
             d.uC.resize(NB_);
         }
         // Boundary k (inner only) is the upper boundary of code k+1 and the
-        // lower boundary of code k+2; no other answer depends on it.
+        // lower boundary of code k+2; no other answer depends on it (a
+        // missing answer on none).
         affected_.resize(NB_);
         for (int32_t k = 1; k <= NB_ - 2; ++k)
             for (size_t q = 0; q < MN; ++q)
@@ -189,6 +190,7 @@ private:
             d.zC[k] = rn.normal();
             d.uC[k] = rn.uni();
         }
+        if (ch_.fixed_sgmE) return;  // the error SDs are not sampled
         for (int32_t i = 0; i < N_; ++i) {
             d.zS[i] = rn.normal();
             d.uS[i] = rn.uni();
@@ -411,6 +413,7 @@ private:
     }
 
     void ErrorSdPhase() {
+        if (ch_.fixed_sgmE) return;
         for (int32_t i = 0; i < N_; ++i) pS_[i] = d_->zS[i] * ch_.sd_sgmE[i] + S_[i];
         auto item = [this](int32_t i) { return Item{mu_[i], L_[i], pS_[i], pS_[i] <= 0.0}; };
         EvalColumns(C_.data(), item, trial_, [&](int32_t i) {

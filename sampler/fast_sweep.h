@@ -11,6 +11,11 @@
 //   in the stated order: the same operands in the same order give the same
 //   sum. A term is recomputed only where a proposal changes it; a boundary
 //   proposal changes only the answers whose code touches that boundary.
+// - A missing answer's kept term is +0.0 and is added like any other; the
+//   decisions are those of the literal sweep, which skips the answer (see
+//   LogAnswerTerms for why). It costs no evaluation of the distribution
+//   function and no boundary lists it.
+// - With fixed error SDs the error-SD phase draws nothing and does nothing.
 // - The terms of a phase are independent of each other: they are computed
 //   on all threads of the pool, in SIMD lanes, and each sum is then added
 //   alone, in its own order.

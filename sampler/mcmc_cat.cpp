@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "base/missing_answer.h"
 #include "base/run_error.h"
 #include "sampler/fast_sweep.h"
 #include "numerics/cmmn.h"
@@ -40,6 +41,7 @@ double MCMC_Cat::LogP_TjCat(int32_t j, int32_t vN, const CatMatrix& vXCat, const
     double sum = sqr(Tj) * -0.5;
     const std::vector<int32_t>& row = vXCat[j];
     for (int32_t i = 0; i < vN; ++i) {
+        if (row[i] == ordomega::kMissingAnswer) continue;
         const double eta = vLambda[i] * Tj + vmu[i];
         sum += LogP_Answer(row[i], NBndry, vC, eta, vsgmE[i]);
     }
@@ -50,6 +52,7 @@ double MCMC_Cat::LogP_per_Item(int32_t vM, int32_t i, const CatMatrix& vXCat, co
                                const double* vT, double vmu, double vLambda, double vsgmE) const {
     double sum = 0.0;
     for (int32_t j = 0; j < vM; ++j) {
+        if (vXCat[j][i] == ordomega::kMissingAnswer) continue;
         const double eta = vLambda * vT[j] + vmu;
         sum += LogP_Answer(vXCat[j][i], NBndry, vC, eta, vsgmE);
     }
@@ -62,6 +65,7 @@ double MCMC_Cat::LogP_C(const double* vC, const double* vT, const double* vmu,
     for (int32_t j = 0; j < M; ++j) {
         const std::vector<int32_t>& row = (*XCat)[j];
         for (int32_t i = 0; i < N; ++i) {
+            if (row[i] == ordomega::kMissingAnswer) continue;
             const double eta = vLambda[i] * vT[j] + vmu[i];
             sum += LogP_Answer(row[i], NBndry, vC, eta, vsgmE[i]);
         }
@@ -128,7 +132,7 @@ void MCMC_Cat::Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry, const C
     for (int32_t r = 0; r < vM; ++r) {
         for (int32_t c = 0; c < vN; ++c) {
             const int32_t v = vXCat[r][c];
-            if (v < 1 || v > vNBndry + 1) {
+            if ((v < 1 || v > vNBndry + 1) && !(missing_allowed && v == ordomega::kMissingAnswer)) {
                 throw ordomega::RunError("Category value error: value = " + std::to_string(v) +
                                          "   row-" + std::to_string(r) + "/col-" +
                                          std::to_string(c));
@@ -138,7 +142,12 @@ void MCMC_Cat::Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry, const C
 
     Lambda = MakeTable(NSimu, N, init_Lambda);
     C = MakeTable(NSimu, NBndry, init_C);
-    sgmE = MakeTable(NSimu, N, init_sgmE);
+    if (fixed_sgmE) {
+        const std::vector<double> ones(static_cast<size_t>(N), 1.0);
+        sgmE = MakeTable(NSimu, N, ones);
+    } else {
+        sgmE = MakeTable(NSimu, N, init_sgmE);
+    }
     if (keep_T_history) {
         T = MakeTable(NSimu, M, init_T);
     } else {
@@ -167,6 +176,8 @@ void MCMC_Cat::Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry, const C
 
 void InitChain(MCMC_Cat& chain, int32_t ib, const ChainData& data, int32_t NSimu,
                const StartValues& sv) {
+    chain.missing_allowed = data.missingAllowed;
+    chain.fixed_sgmE = data.fixedErrorSds;
     chain.Init(ib, data.M, data.N, data.NBndry, data.XCat, NSimu, sv.init_Lambda, sv.init_C,
                sv.init_sgmE, sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T,
                sv.init_sd_sgmE, sv.init_sd_mu);

@@ -36,6 +36,13 @@ public:
     std::vector<std::vector<double>> T;
     std::vector<double> T_sum;                // M
     bool keep_T_history = false;
+    // Set before Init (InitChain sets them from the ChainData).
+    // missing_allowed: a code of ordomega::kMissingAnswer is a missing answer,
+    // left out of every likelihood, instead of an invalid category.
+    // fixed_sgmE: every error SD is 1 in every row; the sweep draws no
+    // error-SD proposals or uniforms and init_sgmE is not read.
+    bool missing_allowed = false;
+    bool fixed_sgmE = false;
     std::vector<std::vector<double>> mu;      // NSimu + 1 rows of N
     std::vector<std::vector<double>> Lambda;  // NSimu + 1 rows of N
     std::vector<std::vector<double>> C;       // NSimu + 1 rows of NBndry
@@ -65,7 +72,8 @@ public:
 
     // Creates the generator (jumped ahead ib times by 2^100 steps), checks
     // every code in row-major order and throws ordomega::RunError naming the
-    // first invalid one, then allocates the tables and copies the start
+    // first invalid one (a code outside 1 .. vNBndry + 1 that is not an
+    // allowed missing answer), then allocates the tables and copies the start
     // values and proposal scales into them. Arrays shorter than their size
     // throw std::invalid_argument; a failed allocation throws std::bad_alloc.
     void Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry, const CatMatrix& vXCat,
@@ -79,16 +87,18 @@ public:
     void clear_me();
 
     // Log full conditional of person j's score Tj up to a constant: the
-    // standard normal prior -0.5 Tj^2 plus the log terms of j's N answers.
+    // standard normal prior -0.5 Tj^2 plus the log terms of j's observed
+    // answers (a missing answer adds nothing).
     double LogP_TjCat(int32_t j, int32_t vN, const CatMatrix& vXCat, const double* vC, double Tj,
                       const double* vmu, const double* vLambda, const double* vsgmE) const;
 
-    // Log-likelihood of item i's M answers for the scalar parameters given.
+    // Log-likelihood of item i's observed answers for the scalar parameters
+    // given.
     double LogP_per_Item(int32_t vM, int32_t i, const CatMatrix& vXCat, const double* vC,
                          const double* vT, double vmu, double vLambda, double vsgmE) const;
 
-    // Log-likelihood of all answers (person-major, items ascending), over the
-    // chain's own M, N and XCat.
+    // Log-likelihood of all observed answers (person-major, items
+    // ascending), over the chain's own M, N and XCat.
     double LogP_C(const double* vC, const double* vT, const double* vmu, const double* vLambda,
                   const double* vsgmE) const;
 
@@ -97,8 +107,8 @@ public:
     void do_mcmc(ordomega::UserInterface& ui);
 };
 
-// Init with the data and sizes of `data` and the start values and proposal
-// scales of `sv`.
+// Init with the data, sizes and choices of `data` and the start values and
+// proposal scales of `sv`.
 void InitChain(MCMC_Cat& chain, int32_t ib, const ChainData& data, int32_t NSimu,
                const StartValues& sv);
 

@@ -45,7 +45,9 @@ void TakeMeans(const MCMC_Cat& chain, StartValues& sv) {
 }
 
 // Rescales every proposal SD by its rate and returns how many changed.
-int32_t Rescale(const AcceptanceRates& r, int32_t NBndry, StartValues& sv) {
+// Fixed error SDs have no proposals: their scales stay and are not counted.
+int32_t Rescale(const AcceptanceRates& r, const ChainData& data, StartValues& sv) {
+    const int32_t NBndry = data.NBndry;
     int32_t count = 0;
     for (size_t i = 0; i < sv.init_sd_Lambda.size(); ++i)
         sv.init_sd_Lambda[i] = scale_sgm(r.Lambda[i], count) * sv.init_sd_Lambda[i];
@@ -53,8 +55,9 @@ int32_t Rescale(const AcceptanceRates& r, int32_t NBndry, StartValues& sv) {
         sv.init_sd_C[k] = scale_sgm(r.C[k], count) * sv.init_sd_C[k];
     for (size_t j = 0; j < sv.init_sd_T.size(); ++j)
         sv.init_sd_T[j] = scale_sgm(r.T[j], count) * sv.init_sd_T[j];
-    for (size_t i = 0; i < sv.init_sd_sgmE.size(); ++i)
-        sv.init_sd_sgmE[i] = scale_sgm(r.sgmE[i], count) * sv.init_sd_sgmE[i];
+    if (!data.fixedErrorSds)
+        for (size_t i = 0; i < sv.init_sd_sgmE.size(); ++i)
+            sv.init_sd_sgmE[i] = scale_sgm(r.sgmE[i], count) * sv.init_sd_sgmE[i];
     for (size_t i = 0; i < sv.init_sd_mu.size(); ++i)
         sv.init_sd_mu[i] = scale_sgm(r.mu[i], count) * sv.init_sd_mu[i];
     return count;
@@ -96,7 +99,7 @@ TuningResult TuneProposalScales(const ChainData& data, StartValues start,
                 kTooFewPersonsText);
         }
         result.lastPassRates = RatesOf(chain);
-        const int32_t count = Rescale(result.lastPassRates, data.NBndry, sv);
+        const int32_t count = Rescale(result.lastPassRates, data, sv);
         previousCount = count;
         result.lastPassChanges = count;
         if (count == 0) return result;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <thread>
 
+#include "base/missing_answer.h"
 #include "numerics/cmmn.h"
 #include "sampler/scale_sgm.h"
 
@@ -50,9 +51,10 @@ void LiteralMcmcCat::Init(int32_t ib, const mcmc_cat::ChainData& data, int32_t v
     NBndry = data.NBndry;
     NSimu = vNSimu;
     XCat = &data.XCat;
+    fixedErrorSds = data.fixedErrorSds;
     Lambda = Table(NSimu, sv.init_Lambda);
     C = Table(NSimu, sv.init_C);
-    sgmE = Table(NSimu, sv.init_sgmE);
+    sgmE = Table(NSimu, fixedErrorSds ? std::vector<double>(N, 1.0) : sv.init_sgmE);
     T = Table(NSimu, sv.init_T);
     mu = Table(NSimu, sv.init_mu);
     sd_Lambda = sv.init_sd_Lambda;
@@ -73,7 +75,8 @@ double LiteralMcmcCat::LogP_TjCat(int32_t j, const double* vC, double Tj, const 
                                   const double* vLambda, const double* vsgmE) const {
     double sum = sqr(Tj) * -0.5;
     for (int32_t i = 0; i < N; ++i)
-        sum += LogTerm((*XCat)[j][i], NBndry, vC, vLambda[i] * Tj + vmu[i], vsgmE[i]);
+        if ((*XCat)[j][i] != ordomega::kMissingAnswer)
+            sum += LogTerm((*XCat)[j][i], NBndry, vC, vLambda[i] * Tj + vmu[i], vsgmE[i]);
     return sum;
 }
 
@@ -81,7 +84,8 @@ double LiteralMcmcCat::LogP_per_Item(int32_t i, const double* vC, const double* 
                                      double vLambda, double vsgmE) const {
     double sum = 0.0;
     for (int32_t j = 0; j < M; ++j)
-        sum += LogTerm((*XCat)[j][i], NBndry, vC, vLambda * vT[j] + vmu, vsgmE);
+        if ((*XCat)[j][i] != ordomega::kMissingAnswer)
+            sum += LogTerm((*XCat)[j][i], NBndry, vC, vLambda * vT[j] + vmu, vsgmE);
     return sum;
 }
 
@@ -90,7 +94,8 @@ double LiteralMcmcCat::LogP_C(const double* vC, const double* vT, const double* 
     double sum = 0.0;
     for (int32_t j = 0; j < M; ++j)
         for (int32_t i = 0; i < N; ++i)
-            sum += LogTerm((*XCat)[j][i], NBndry, vC, vLambda[i] * vT[j] + vmu[i], vsgmE[i]);
+            if ((*XCat)[j][i] != ordomega::kMissingAnswer)
+                sum += LogTerm((*XCat)[j][i], NBndry, vC, vLambda[i] * vT[j] + vmu[i], vsgmE[i]);
     return sum;
 }
 
@@ -153,21 +158,25 @@ void LiteralMcmcCat::do_mcmc() {
             }
         }
         C[it + 1] = A;
-        for (int32_t i = 0; i < N; ++i) {
-            const double s = rn->normalMS(sgmE[it][i], sd_sgmE[i]);
-            double a;
-            if (s <= 0.0) {
-                a = -1.0;
-            } else {
-                a = myExp(LogP_per_Item(i, C[it + 1].data(), T[it + 1].data(), mu[it + 1][i], Lambda[it + 1][i], s) -
-                          LogP_per_Item(i, C[it + 1].data(), T[it + 1].data(), mu[it + 1][i], Lambda[it + 1][i], sgmE[it][i]));
-            }
-            const double u = rn->uni();
-            if (u < a) {
-                sgmE[it + 1][i] = s;
-                ++acpt_sgmE[i];
-            } else {
-                sgmE[it + 1][i] = sgmE[it][i];
+        if (fixedErrorSds) {
+            sgmE[it + 1] = sgmE[it];
+        } else {
+            for (int32_t i = 0; i < N; ++i) {
+                const double s = rn->normalMS(sgmE[it][i], sd_sgmE[i]);
+                double a;
+                if (s <= 0.0) {
+                    a = -1.0;
+                } else {
+                    a = myExp(LogP_per_Item(i, C[it + 1].data(), T[it + 1].data(), mu[it + 1][i], Lambda[it + 1][i], s) -
+                              LogP_per_Item(i, C[it + 1].data(), T[it + 1].data(), mu[it + 1][i], Lambda[it + 1][i], sgmE[it][i]));
+                }
+                const double u = rn->uni();
+                if (u < a) {
+                    sgmE[it + 1][i] = s;
+                    ++acpt_sgmE[i];
+                } else {
+                    sgmE[it + 1][i] = sgmE[it][i];
+                }
             }
         }
         Rel[it + 1] = Omega(N, Lambda[it + 1].data(), sgmE[it + 1].data());
@@ -185,10 +194,11 @@ double ColumnMean(const std::vector<std::vector<double>>& t, int32_t n, int32_t 
 }  // namespace
 
 LiteralRunResult RunLiteralSampling(const mcmc_cat::ChainData& data, int32_t maxPasses,
-                                    int32_t adaptIterations, int32_t mainIterations) {
+                                    int32_t adaptIterations, int32_t mainIterations,
+                                    const mcmc_cat::StartValues* start) {
     const int32_t M = data.M, N = data.N, NBndry = data.NBndry;
     LiteralRunResult result;
-    mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(data);
+    mcmc_cat::StartValues sv = start ? *start : mcmc_cat::MakeStartValues(data);
     const double na = static_cast<double>(adaptIterations);
     for (int32_t pass = 0; pass < maxPasses; ++pass) {
         LiteralMcmcCat ch;
@@ -210,8 +220,9 @@ LiteralRunResult RunLiteralSampling(const mcmc_cat::ChainData& data, int32_t max
             sv.init_sd_C[k] = mcmc_cat::scale_sgm(ch.acpt_C[k] / na, count) * sv.init_sd_C[k];
         for (int32_t j = 0; j < M; ++j)
             sv.init_sd_T[j] = mcmc_cat::scale_sgm(ch.acpt_T[j] / na, count) * sv.init_sd_T[j];
-        for (int32_t i = 0; i < N; ++i)
-            sv.init_sd_sgmE[i] = mcmc_cat::scale_sgm(ch.acpt_sgmE[i] / na, count) * sv.init_sd_sgmE[i];
+        if (!data.fixedErrorSds)
+            for (int32_t i = 0; i < N; ++i)
+                sv.init_sd_sgmE[i] = mcmc_cat::scale_sgm(ch.acpt_sgmE[i] / na, count) * sv.init_sd_sgmE[i];
         for (int32_t i = 0; i < N; ++i)
             sv.init_sd_mu[i] = mcmc_cat::scale_sgm(ch.acpt_mu[i] / na, count) * sv.init_sd_mu[i];
         if (count == 0) {

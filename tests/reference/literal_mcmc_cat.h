@@ -2,7 +2,9 @@
 // A plain, literal chain of the graded-probit model, kept as the reference
 // that the optimised sampler is checked against and measured against: every
 // likelihood is summed in full in the stated order, every table keeps all
-// NSimu + 1 rows, nothing is cached and nothing runs in parallel.
+// NSimu + 1 rows, nothing is cached and nothing runs in parallel. A missing
+// answer is skipped in every likelihood; with fixed error SDs the error-SD
+// step is left out and every row's error SDs are 1.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +25,7 @@ public:
     std::unique_ptr<rnp2to191::RNP2to191> rn;
     int32_t N = 0, M = 0, NBndry = 0, NSimu = 0;
     const CatMatrix* XCat = nullptr;
+    bool fixedErrorSds = false;
 
     std::vector<std::vector<double>> T, mu, Lambda, C, sgmE;  // NSimu + 1 rows each
     std::vector<double> Rel;
@@ -46,6 +49,7 @@ public:
 // The designed run's sampling stage done literally: adaptation passes of
 // 2000 iterations on the calling thread until one changes no proposal SD (at
 // most `maxPasses`), then four chains of 10000 iterations on four threads.
+// The passes start from MakeStartValues(data), or from `start` if given.
 struct LiteralRunResult {
     int32_t passes = 0;
     bool settled = false;
@@ -54,6 +58,7 @@ struct LiteralRunResult {
 };
 LiteralRunResult RunLiteralSampling(const mcmc_cat::ChainData& data, int32_t maxPasses = 100,
                                     int32_t adaptIterations = 2000,
-                                    int32_t mainIterations = 10000);
+                                    int32_t mainIterations = 10000,
+                                    const mcmc_cat::StartValues* start = nullptr);
 
 }  // namespace reference

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/missing_answer.h"
 #include "base/run_error.h"
 #include "numerics/cmmn.h"
 #include "random/rnp2to191.h"
@@ -34,10 +35,11 @@ CatMatrix RandomCodes(int32_t M, int32_t N, int32_t K, int32_t jumps = 3) {
 }
 
 // The data of a chain over every row and column of x.
-mcmc_cat::ChainData DataOf(const CatMatrix& x, int32_t NBndry) {
+mcmc_cat::ChainData DataOf(const CatMatrix& x, int32_t NBndry, bool missingAllowed = false,
+                           bool fixedErrorSds = false) {
     const int32_t M = static_cast<int32_t>(x.size());
     const int32_t N = M > 0 ? static_cast<int32_t>(x[0].size()) : 0;
-    return {x, M, N, NBndry};
+    return {x, M, N, NBndry, missingAllowed, fixedErrorSds};
 }
 
 // Start values with some spread, so that the likelihood terms differ.
@@ -82,6 +84,31 @@ TEST(Likelihood, WholeDataEqualsSumsOverItemsAndOverPersons) {
         EXPECT_NEAR(byItem, whole, 1e-10 * std::fabs(whole));
         EXPECT_NEAR(byPerson, whole, 1e-10 * std::fabs(whole));
     }
+}
+
+// A missing answer adds nothing: each likelihood is the sum over the
+// observed answers alone, and a person without answers keeps the prior.
+TEST(Likelihood, MissingAnswersAreLeftOut) {
+    constexpr int32_t kMissing = ordomega::kMissingAnswer;
+    const CatMatrix x = {{1, kMissing, 3}, {kMissing, kMissing, kMissing}, {2, 3, kMissing}};
+    const double C[] = {-1.0, 1.0};
+    const double T[] = {0.4, -1.3, 1.1};
+    const double mu[] = {0.2, -0.1, 0.0}, L[] = {0.7, 0.9, 0.5}, S[] = {1.0, 0.6, 1.4};
+    MCMC_Cat chain;
+    chain.M = 3;
+    chain.N = 3;
+    chain.NBndry = 2;
+    chain.XCat = &x;
+    auto term = [&](int32_t j, int32_t i, double t) {
+        return mcmc_cat::LogP_Answer(x[j][i], 2, C, L[i] * t + mu[i], S[i]);
+    };
+    EXPECT_EQ(-0.5 * 0.4 * 0.4 + term(0, 0, 0.4) + term(0, 2, 0.4),
+              chain.LogP_TjCat(0, 3, x, C, 0.4, mu, L, S));
+    EXPECT_EQ(-0.5 * 1.3 * 1.3, chain.LogP_TjCat(1, 3, x, C, -1.3, mu, L, S));
+    EXPECT_EQ(0.0 + term(0, 0, T[0]) + term(2, 0, T[2]), chain.LogP_per_Item(3, 0, x, C, T, mu[0], L[0], S[0]));
+    EXPECT_EQ(0.0 + term(2, 1, T[2]), chain.LogP_per_Item(3, 1, x, C, T, mu[1], L[1], S[1]));
+    EXPECT_EQ(0.0 + term(0, 0, T[0]) + term(0, 2, T[0]) + term(2, 0, T[2]) + term(2, 1, T[2]),
+              chain.LogP_C(C, T, mu, L, S));
 }
 
 TEST(Likelihood, CodeProbabilitiesUseTheRightBoundaries) {
@@ -131,21 +158,34 @@ TEST(Likelihood, EmptyDataGiveOnlyThePrior) {
 
 // ---------------------------------------------------------------- Init
 
+// The code of a missing answer is valid only when the run allows missing
+// answers; every other code outside 1 .. K stays invalid.
 TEST(Init, ReportsTheFirstInvalidCodeInRowMajorOrder) {
     struct Case {
         CatMatrix codes;
-        std::string message;
+        bool missingAllowed;
+        std::string message;  // empty: the codes are valid
     };
     const Case cases[] = {
-        {{{1, 4, 2}, {2, 0, 3}}, "Category value error: value = 0   row-1/col-1"},
-        {{{1, 4, 5}, {2, 0, 3}}, "Category value error: value = 5   row-0/col-2"},
-        {{{1, 2, 3}, {4, 4, -1}}, "Category value error: value = -1   row-1/col-2"},
+        {{{1, 4, 2}, {2, 0, 3}}, false, "Category value error: value = 0   row-1/col-1"},
+        {{{1, 4, 5}, {2, 0, 3}}, false, "Category value error: value = 5   row-0/col-2"},
+        {{{1, 2, 3}, {4, 4, -1}}, false, "Category value error: value = -1   row-1/col-2"},
+        {{{1, 4, 2}, {2, 0, 3}}, true, ""},
+        {{{0, 0, 0}, {0, 0, 0}}, true, ""},
+        {{{1, 4, 5}, {2, 0, 3}}, true, "Category value error: value = 5   row-0/col-2"},
+        {{{1, 0, 3}, {4, 4, -1}}, true, "Category value error: value = -1   row-1/col-2"},
     };
     for (const Case& c : cases) {
-        const StartValues sv = mcmc_cat::MakeStartValues(DataOf(c.codes, 3));
+        const mcmc_cat::ChainData data = DataOf(c.codes, 3, c.missingAllowed);
+        const StartValues sv = mcmc_cat::MakeStartValues(data);
         MCMC_Cat chain;
+        if (c.message.empty()) {
+            EXPECT_NO_THROW(mcmc_cat::InitChain(chain, 0, data, 10, sv));
+            EXPECT_EQ(11u, chain.Lambda.size());
+            continue;
+        }
         try {
-            mcmc_cat::InitChain(chain, 0, DataOf(c.codes, 3), 10, sv);
+            mcmc_cat::InitChain(chain, 0, data, 10, sv);
             ADD_FAILURE() << "no error for " << c.message;
         } catch (const ordomega::RunError& e) {
             EXPECT_EQ(c.message, e.what());
@@ -271,29 +311,35 @@ TEST(Sweep, EqualInputsGiveIdenticalChainsAndJumpsGiveOthers) {
 // Every iteration draws one normal and then one uniform for each person,
 // intercept, loading and inner boundary and each error SD, whatever is
 // accepted, rejected by the order or sign tests, or not evaluated at all.
+//
+// Fixed error SDs have no proposals: nothing is drawn for them, every row
+// holds 1 whatever the start values say, and nothing is counted.
 TEST(Sweep, ConsumesOneNormalAndOneUniformPerProposal) {
     struct Case {
         int32_t K;
         double sdC;
         double sdSgmE;
+        bool fixedSgmE = false;
     };
     // Huge scales make nearly every boundary proposal break the order and
     // about half of the error SD proposals negative.
     for (const Case& c : {Case{2, 0.01, 0.1}, Case{3, 0.01, 0.1}, Case{5, 0.05, 0.1},
-                          Case{7, 1e6, 1e6}}) {
-        SCOPED_TRACE("K = " + std::to_string(c.K));
+                          Case{7, 1e6, 1e6}, Case{2, 0.01, 0.1, true}, Case{5, 0.05, 0.1, true}}) {
+        SCOPED_TRACE("K = " + std::to_string(c.K) + (c.fixedSgmE ? ", fixed error SDs" : ""));
         const int32_t M = 5, N = 2, NSimu = 40, NBndry = c.K - 1;
         const CatMatrix x = RandomCodes(M, N, c.K);
-        StartValues sv = mcmc_cat::MakeStartValues(DataOf(x, NBndry));
+        const mcmc_cat::ChainData data = DataOf(x, NBndry, false, c.fixedSgmE);
+        StartValues sv = mcmc_cat::MakeStartValues(data);
         sv.init_sd_C.assign(NBndry, c.sdC);
         sv.init_sd_sgmE.assign(N, c.sdSgmE);
+        if (c.fixedSgmE) sv.init_sgmE.assign(N, 2.5);  // not read
         MCMC_Cat chain;
-        mcmc_cat::InitChain(chain, 0, DataOf(x, NBndry), NSimu, sv);
+        mcmc_cat::InitChain(chain, 0, data, NSimu, sv);
         FakeUserInterface ui;
         chain.do_mcmc(ui);
 
         rnp2to191::RNP2to191 replay;
-        const int32_t perIteration = M + 3 * N + std::max(0, NBndry - 2);
+        const int32_t perIteration = M + (c.fixedSgmE ? 2 : 3) * N + std::max(0, NBndry - 2);
         for (int32_t n = 0; n < NSimu * perIteration; ++n) {
             replay.normal();
             replay.uni();
@@ -302,6 +348,11 @@ TEST(Sweep, ConsumesOneNormalAndOneUniformPerProposal) {
         if (NBndry <= 2) {
             for (int32_t r = 0; r <= NSimu; ++r) EXPECT_EQ(chain.C[0], chain.C[r]);
             EXPECT_EQ(std::vector<int32_t>(NBndry, 0), chain.acpt_C);
+        }
+        if (c.fixedSgmE) {
+            for (int32_t r = 0; r <= NSimu; ++r) EXPECT_EQ(std::vector<double>(N, 1.0), chain.sgmE[r]);
+            EXPECT_EQ(std::vector<int32_t>(N, 0), chain.acpt_sgmE);
+            EXPECT_GT(chain.acpt_Lambda[0], 0);
         }
         if (c.sdC > 1.0) {
             for (int32_t k = 1; k < NBndry - 1; ++k) EXPECT_EQ(0, chain.acpt_C[k]);

@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "base/missing_answer.h"
 #include "sampler/main_stage.h"
 #include "sampler/mcmc_cat.h"
+#include "sampler/proposal_tuning.h"
 #include "sampler/start_values.h"
 #include "support/fake_user_interface.h"
 #include "testing/chain_comparison.h"
@@ -27,6 +29,15 @@ using mcmc_cat::StartValues;
 using ordomega::testing::ChainDifference;
 using ordomega::testing::SameBits;
 
+// Which answers a case marks missing (ordomega::kMissingAnswer).
+enum class Missing {
+    None,    // complete data, the chain not told that answers may be missing
+    Random,  // about a quarter of the answers, completely at random
+    Rows,    // a few whole rows, and some answers at random
+    Column,  // the whole first column, and some answers at random
+    Allowed  // complete data, though the chain is told answers may be missing
+};
+
 struct Case {
     const char* name;
     int32_t K, M, N;
@@ -34,11 +45,16 @@ struct Case {
     int32_t NSimu;
     bool extreme;  // start values and proposal scales far from the usual ones
     uint64_t seed;
+    Missing missing = Missing::None;
+    bool fixedSgmE = false;  // every error SD fixed at 1
 };
+
+// The persons whose whole row a Rows case leaves missing.
+bool WholeRowMissing(const Case& c, int32_t j) { return c.missing == Missing::Rows && j % 7 == 2; }
 
 // Codes drawn uniformly from the categories, with the top category (or for
 // wide scales a middle one) left empty in some cases; columns after N hold
-// codes the chain never reads.
+// codes the chain never reads. Then the case's missing answers.
 CatMatrix MakeData(const Case& c, std::mt19937_64& gen) {
     CatMatrix x(c.M, std::vector<int32_t>(c.N + c.extraColumns));
     std::uniform_int_distribution<int32_t> code(1, c.K);
@@ -50,10 +66,18 @@ CatMatrix MakeData(const Case& c, std::mt19937_64& gen) {
         }
         for (int32_t i = c.N; i < c.N + c.extraColumns; ++i) row[i] = 99;
     }
+    if (c.missing == Missing::None || c.missing == Missing::Allowed) return x;
+    std::bernoulli_distribution gone(c.missing == Missing::Random ? 0.25 : 0.1);
+    for (int32_t j = 0; j < c.M; ++j)
+        for (int32_t i = 0; i < c.N; ++i)
+            if (gone(gen) || WholeRowMissing(c, j) || (c.missing == Missing::Column && i == 0))
+                x[j][i] = ordomega::kMissingAnswer;
     return x;
 }
 
-mcmc_cat::ChainData DataOf(const Case& c, const CatMatrix& x) { return {x, c.M, c.N, c.K - 1}; }
+mcmc_cat::ChainData DataOf(const Case& c, const CatMatrix& x) {
+    return {x, c.M, c.N, c.K - 1, c.missing != Missing::None, c.fixedSgmE};
+}
 
 StartValues MakeStart(const Case& c, const CatMatrix& x, std::mt19937_64& gen) {
     StartValues sv = mcmc_cat::MakeStartValues(DataOf(c, x));
@@ -71,6 +95,15 @@ StartValues MakeStart(const Case& c, const CatMatrix& x, std::mt19937_64& gen) {
         for (double& s : sv.init_sd_sgmE) s = 3.0;
         for (double& s : sv.init_sd_T) s = 4.0;
         for (double& s : sv.init_sd_Lambda) s = 1.5;
+    }
+    // A person without answers whose score starts at 0 has the prior -0.0
+    // as its whole current side in the literal sweep, and +0.0 after the
+    // optimised sweep adds the kept zeros; with a proposal scale of 0 both
+    // sides are such zeros.
+    for (int32_t j = 0; j < c.M; ++j) {
+        if (!WholeRowMissing(c, j) || j % 2 == 0) continue;
+        sv.init_T[j] = 0.0;
+        if (j % 4 == 1) sv.init_sd_T[j] = 0.0;
     }
     return sv;
 }
@@ -159,7 +192,29 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"K3_extreme", 3, 31, 3, 0, 200, true, 17}, Case{"K5_extreme", 5, 19, 5, 2, 200, true, 18},
                       Case{"K2_extreme_one_item", 2, 40, 1, 0, 150, true, 19},
                       Case{"K5_many_persons", 5, 700, 3, 0, 30, false, 20},
-                      Case{"K5_no_persons", 5, 0, 3, 0, 20, false, 22}, Case{"K4_no_items", 4, 9, 0, 2, 20, false, 23}),
+                      Case{"K5_no_persons", 5, 0, 3, 0, 20, false, 22}, Case{"K4_no_items", 4, 9, 0, 2, 20, false, 23},
+                      // Missing answers: random patterns, whole rows, a whole column.
+                      Case{"K3_missing_random", 3, 41, 5, 2, 120, false, 31, Missing::Random},
+                      Case{"K5_missing_rows", 5, 53, 6, 0, 150, false, 32, Missing::Rows},
+                      Case{"K7_missing_column", 7, 60, 7, 3, 120, false, 33, Missing::Column},
+                      Case{"K5_missing_empty_middle", 5, 29, 3, 1, 150, false, 35, Missing::Random},
+                      Case{"K7_missing_rows_extreme", 7, 23, 4, 1, 200, true, 36, Missing::Rows},
+                      Case{"K3_missing_column_extreme", 3, 31, 3, 0, 200, true, 37, Missing::Column},
+                      Case{"K5_missing_many_persons", 5, 700, 3, 0, 30, false, 38, Missing::Random},
+                      Case{"K3_missing_one_item_rows", 3, 30, 1, 0, 150, false, 39, Missing::Rows},
+                      Case{"K5_missing_allowed_none_missing", 5, 53, 6, 0, 150, false, 13, Missing::Allowed},
+                      Case{"K2_missing_random", 2, 37, 4, 0, 120, false, 40, Missing::Random},
+                      // Error SDs fixed at 1: the two-category model, with and
+                      // without missing answers, and the same choice with more
+                      // categories.
+                      Case{"K2_fixed", 2, 37, 4, 0, 120, false, 41, Missing::None, true},
+                      Case{"K2_fixed_extreme", 2, 40, 3, 1, 150, true, 42, Missing::None, true},
+                      Case{"K2_fixed_missing_random", 2, 45, 5, 0, 150, false, 43, Missing::Random, true},
+                      Case{"K2_fixed_missing_rows", 2, 50, 4, 2, 150, false, 44, Missing::Rows, true},
+                      Case{"K2_fixed_missing_column_extreme", 2, 33, 3, 0, 200, true, 45, Missing::Column, true},
+                      Case{"K2_fixed_many_persons", 2, 700, 3, 0, 30, false, 46, Missing::Random, true},
+                      Case{"K2_fixed_no_persons", 2, 0, 3, 0, 20, false, 47, Missing::None, true},
+                      Case{"K4_fixed_missing_rows", 4, 40, 4, 0, 120, false, 48, Missing::Rows, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The main stage computes its identical chains once; the results, each
@@ -218,6 +273,50 @@ TEST(MainStageExactness, IdenticalChainsComputedOnceMatchFourLiteralChains) {
     EXPECT_EQ(seen, (std::vector<std::string>{"Main-0", "Main-1", "Main-2", "Main-3"}));
     for (size_t a = 0; a < windows.size(); ++a)
         for (size_t b = a + 1; b < windows.size(); ++b) EXPECT_NE(windows[a].thread, windows[b].thread);
+}
+
+
+// The whole sampling of a two-category run, tuning passes and main chains,
+// against the literal run, on data simulated from the model with missing
+// answers: with the error SDs fixed the tuning rescales no error-SD scale
+// and counts none (their rates are 0, so counting them would never let it
+// settle). Both start from the means and scales of a first optimised tuning,
+// so that the literal passes are few.
+TEST(RunExactness, FixedErrorSdTuningAndMainChainsMatchTheLiteralRun) {
+    const int32_t M = 150, N = 3;
+    std::mt19937_64 gen(77);
+    std::normal_distribution<double> nd(0.0, 1.0);
+    std::bernoulli_distribution gone(0.15);
+    CatMatrix x(M, std::vector<int32_t>(N));
+    for (auto& row : x) {
+        const double t = nd(gen);
+        for (int32_t i = 0; i < N; ++i) {
+            const double y = 0.9 * t + 0.2 * i + nd(gen);
+            const int32_t code = y > -1.0 ? 2 : 1;
+            row[i] = gone(gen) ? ordomega::kMissingAnswer : code;
+        }
+    }
+    const mcmc_cat::ChainData data{x, M, N, 1, true, true};
+    ordomega::testing::FakeUserInterface ui;
+    const StartValues start = mcmc_cat::TuneProposalScales(data, mcmc_cat::MakeStartValues(data), ui).tuned;
+
+    constexpr int32_t kMain = 400;
+    const reference::LiteralRunResult lit = reference::RunLiteralSampling(data, 30, 2000, kMain, &start);
+    ASSERT_TRUE(lit.settled);
+    const mcmc_cat::TuningResult tuning = mcmc_cat::TuneProposalScales(data, start, ui);
+    EXPECT_EQ(tuning.passes, lit.passes);
+    EXPECT_EQ(tuning.tuned.init_sd_sgmE, std::vector<double>(N, 0.1));
+    EXPECT_EQ(tuning.tuned.init_sgmE, std::vector<double>(N, 1.0));
+
+    const mcmc_cat::MainStageResult got = mcmc_cat::RunMainStage(data, tuning.tuned, {0, 0, 0, 0}, ui, kMain);
+    for (int32_t i = 0; i < N; ++i) {
+        EXPECT_TRUE(SameBits(got.meanMu[i], lit.meanMu[i]));
+        EXPECT_TRUE(SameBits(got.meanLambda[i], lit.meanLambda[i]));
+        EXPECT_EQ(got.meanSgmE[i], 1.0);
+        EXPECT_EQ(lit.meanSgmE[i], 1.0);
+    }
+    ASSERT_EQ(got.OmegaDraws.size(), lit.OmegaDraws.size());
+    for (size_t d = 0; d < got.OmegaDraws.size(); ++d) ASSERT_TRUE(SameBits(got.OmegaDraws[d], lit.OmegaDraws[d])) << d;
 }
 
 }  // namespace
