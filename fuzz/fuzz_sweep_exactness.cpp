@@ -2,9 +2,9 @@
 // on small data and start values chosen by the fuzzer (far tails, tiny and
 // huge error SDs, boundaries close together, proposal scales that break the
 // order), one to three sweep threads, with or without missing answers
-// anywhere and with or without the error SDs fixed at 1. Every draw,
-// counter, omega value and the generator's final state must be the same to
-// the last bit.
+// anywhere, the error SDs fixed at 1 and a prior on the loadings. Every
+// draw, counter, omega value and the generator's final state must be the
+// same to the last bit.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const int32_t NBndry = K - 1;
     const bool missingAllowed = in.ConsumeBool();
     const bool fixedErrorSds = in.ConsumeBool();
+    const double loadingPriorSd = in.ConsumeBool() ? in.ConsumeFloatingPointInRange<double>(1e-3, 10.0) : 0.0;
 
     // With missing answers allowed, a missing answer is one of the codes the
     // fuzzer may choose.
@@ -43,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
             code = v == 0 ? ordomega::kMissingAnswer : v;
         }
 
-    const mcmc_cat::ChainData data{XCat, M, N, NBndry, missingAllowed, fixedErrorSds};
+    const mcmc_cat::ChainData data{XCat, M, N, NBndry, missingAllowed, fixedErrorSds, loadingPriorSd};
     mcmc_cat::StartValues sv = mcmc_cat::MakeStartValues(data);
     auto maybe = [&in](double& v, double lo, double hi) {
         if (in.ConsumeBool()) v = in.ConsumeFloatingPointInRange<double>(lo, hi);

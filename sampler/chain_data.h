@@ -25,6 +25,11 @@ struct ChainData {
     // two categories, whose single fixed boundary cannot separate the scale
     // of an item's intercept and loading from its error SD.
     bool fixedErrorSds = false;
+    // Above 0: each loading has the prior N(0, loadingPriorSd^2) instead of
+    // a flat one. With two categories a flat prior leaves the posterior
+    // improper: a loading and intercept growing together turn the item's
+    // probit into a step that the scores can fit perfectly.
+    double loadingPriorSd = 0.0;
 };
 
 }  // namespace mcmc_cat

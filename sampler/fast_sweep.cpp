@@ -325,8 +325,12 @@ private:
         for (int32_t i = 0; i < N_; ++i) pL_[i] = d_->zL[i] * ch_.sd_Lambda[i] + L_[i];
         auto item = [this](int32_t i) { return Item{mu_[i], pL_[i], S_[i]}; };
         EvalColumns(C_.data(), item, trial_, [&](int32_t i) {
-            const double prop = ColumnSum(trial_.log, i);
-            const double cur = kept_[i];
+            double prop = ColumnSum(trial_.log, i);
+            double cur = kept_[i];
+            if (ch_.loading_prior_sd > 0.0) {
+                prop += LoadingLogPrior(pL_[i], ch_.loading_prior_sd);
+                cur += LoadingLogPrior(L_[i], ch_.loading_prior_sd);
+            }
             if (d_->uL[i] < myExp(prop - cur)) {
                 L_[i] = pL_[i];
                 ++ch_.acpt_Lambda[i];

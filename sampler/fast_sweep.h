@@ -16,6 +16,8 @@
 //   LogAnswerTerms for why). It costs no evaluation of the distribution
 //   function and no boundary lists it.
 // - With fixed error SDs the error-SD phase draws nothing and does nothing.
+// - A prior on the loadings is added to each side of a loading's decision
+//   after its column sum, as the literal sweep adds it.
 // - The terms of a phase are independent of each other: they are computed
 //   on all threads of the pool, in SIMD lanes, and each sum is then added
 //   alone, in its own order.

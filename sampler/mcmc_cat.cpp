@@ -1,5 +1,6 @@
 #include "sampler/mcmc_cat.h"
 
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -26,6 +27,8 @@ double LogP_Answer(int32_t x, int32_t NBndry, const double* C, double eta, doubl
     }
     return myLog(P);
 }
+
+double LoadingLogPrior(double Lambda, double sd) { return sqr(Lambda / sd) * -0.5; }
 
 double Omega(int32_t N, const double* Lambda, const double* sgmE) {
     double S = 0.0;
@@ -104,6 +107,8 @@ void MCMC_Cat::Init(int32_t ib, int32_t vM, int32_t vN, int32_t vNBndry, const C
                     std::span<const double> init_sd_mu) {
     if (vM < 0 || vN < 0 || vNBndry < 1 || vNSimu < 0)
         throw std::invalid_argument("MCMC_Cat::Init: invalid sizes");
+    if (!(loading_prior_sd >= 0.0) || std::isinf(loading_prior_sd))
+        throw std::invalid_argument("MCMC_Cat::Init: invalid loading_prior_sd");
     if (vXCat.size() < static_cast<size_t>(vM))
         throw std::invalid_argument("MCMC_Cat::Init: XCat has too few rows");
     for (int32_t r = 0; r < vM; ++r)
@@ -178,6 +183,7 @@ void InitChain(MCMC_Cat& chain, int32_t ib, const ChainData& data, int32_t NSimu
                const StartValues& sv) {
     chain.missing_allowed = data.missingAllowed;
     chain.fixed_sgmE = data.fixedErrorSds;
+    chain.loading_prior_sd = data.loadingPriorSd;
     chain.Init(ib, data.M, data.N, data.NBndry, data.XCat, NSimu, sv.init_Lambda, sv.init_C,
                sv.init_sgmE, sv.init_T, sv.init_mu, sv.init_sd_Lambda, sv.init_sd_C, sv.init_sd_T,
                sv.init_sd_sgmE, sv.init_sd_mu);

@@ -41,8 +41,11 @@ public:
     // left out of every likelihood, instead of an invalid category.
     // fixed_sgmE: every error SD is 1 in every row; the sweep draws no
     // error-SD proposals or uniforms and init_sgmE is not read.
+    // loading_prior_sd: above 0, each loading's log full conditional adds
+    // LoadingLogPrior (a normal prior); 0, the loadings' prior is flat.
     bool missing_allowed = false;
     bool fixed_sgmE = false;
+    double loading_prior_sd = 0.0;
     std::vector<std::vector<double>> mu;      // NSimu + 1 rows of N
     std::vector<std::vector<double>> Lambda;  // NSimu + 1 rows of N
     std::vector<std::vector<double>> C;       // NSimu + 1 rows of NBndry
@@ -117,6 +120,10 @@ void InitChain(MCMC_Cat& chain, int32_t ib, const ChainData& data, int32_t NSimu
 // middle code the difference of two. A probability at or below 1e-16
 // contributes the floor of myLog, never minus infinity.
 double LogP_Answer(int32_t x, int32_t NBndry, const double* C, double eta, double sgmE);
+
+// log of the normal prior N(0, sd^2) of a loading up to a constant:
+// -0.5 (Lambda / sd)^2.
+double LoadingLogPrior(double Lambda, double sd);
 
 // omega = S^2 / (S^2 + Q), S the sum of the loadings and Q of the squared
 // error SDs, both summed in ascending item order.

@@ -52,6 +52,7 @@ void LiteralMcmcCat::Init(int32_t ib, const mcmc_cat::ChainData& data, int32_t v
     NSimu = vNSimu;
     XCat = &data.XCat;
     fixedErrorSds = data.fixedErrorSds;
+    loadingPriorSd = data.loadingPriorSd;
     Lambda = Table(NSimu, sv.init_Lambda);
     C = Table(NSimu, sv.init_C);
     sgmE = Table(NSimu, fixedErrorSds ? std::vector<double>(N, 1.0) : sv.init_sgmE);
@@ -128,8 +129,14 @@ void LiteralMcmcCat::do_mcmc() {
         }
         for (int32_t i = 0; i < N; ++i) {
             const double l = rn->normalMS(Lambda[it][i], sd_Lambda[i]);
-            const double d = LogP_per_Item(i, Cc, T[it + 1].data(), mu[it + 1][i], l, sgmE[it][i]) -
-                             LogP_per_Item(i, Cc, T[it + 1].data(), mu[it + 1][i], Lambda[it][i], sgmE[it][i]);
+            double d;
+            if (loadingPriorSd > 0.0)
+                d = (LogP_per_Item(i, Cc, T[it + 1].data(), mu[it + 1][i], l, sgmE[it][i]) + sqr(l / loadingPriorSd) * -0.5) -
+                    (LogP_per_Item(i, Cc, T[it + 1].data(), mu[it + 1][i], Lambda[it][i], sgmE[it][i]) +
+                     sqr(Lambda[it][i] / loadingPriorSd) * -0.5);
+            else
+                d = LogP_per_Item(i, Cc, T[it + 1].data(), mu[it + 1][i], l, sgmE[it][i]) -
+                    LogP_per_Item(i, Cc, T[it + 1].data(), mu[it + 1][i], Lambda[it][i], sgmE[it][i]);
             const double u = rn->uni();
             if (u < myExp(d)) {
                 Lambda[it + 1][i] = l;

@@ -4,7 +4,8 @@
 // likelihood is summed in full in the stated order, every table keeps all
 // NSimu + 1 rows, nothing is cached and nothing runs in parallel. A missing
 // answer is skipped in every likelihood; with fixed error SDs the error-SD
-// step is left out and every row's error SDs are 1.
+// step is left out and every row's error SDs are 1; with a prior on the
+// loadings each side of a loading's step adds its log prior.
 
 #include <array>
 #include <cstdint>
@@ -26,6 +27,7 @@ public:
     int32_t N = 0, M = 0, NBndry = 0, NSimu = 0;
     const CatMatrix* XCat = nullptr;
     bool fixedErrorSds = false;
+    double loadingPriorSd = 0.0;
 
     std::vector<std::vector<double>> T, mu, Lambda, C, sgmE;  // NSimu + 1 rows each
     std::vector<double> Rel;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -195,6 +196,20 @@ TEST(Init, ReportsTheFirstInvalidCodeInRowMajorOrder) {
         EXPECT_TRUE(chain.Lambda.empty());
         chain.clear_me();
         EXPECT_EQ(nullptr, chain.rn);
+    }
+}
+
+TEST(Init, TheLoadingPriorIsNormalAndItsScaleMustBeAValidSd) {
+    EXPECT_EQ(-2.0, mcmc_cat::LoadingLogPrior(2.0, 1.0));
+    EXPECT_EQ(-2.0, mcmc_cat::LoadingLogPrior(-1.0, 0.5));
+    EXPECT_EQ(-0.0, mcmc_cat::LoadingLogPrior(0.0, 3.0));
+    const CatMatrix x = RandomCodes(4, 2, 2);
+    for (double sd : {-1.0, std::nan(""), HUGE_VAL}) {
+        mcmc_cat::ChainData data = DataOf(x, 1, false, true);
+        data.loadingPriorSd = sd;
+        MCMC_Cat chain;
+        EXPECT_THROW(mcmc_cat::InitChain(chain, 0, data, 5, mcmc_cat::MakeStartValues(data)), std::invalid_argument)
+            << sd;
     }
 }
 

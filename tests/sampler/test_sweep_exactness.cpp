@@ -47,6 +47,7 @@ struct Case {
     uint64_t seed;
     Missing missing = Missing::None;
     bool fixedSgmE = false;  // every error SD fixed at 1
+    double loadingPriorSd = 0.0;  // 0: flat
 };
 
 // The persons whose whole row a Rows case leaves missing.
@@ -76,7 +77,7 @@ CatMatrix MakeData(const Case& c, std::mt19937_64& gen) {
 }
 
 mcmc_cat::ChainData DataOf(const Case& c, const CatMatrix& x) {
-    return {x, c.M, c.N, c.K - 1, c.missing != Missing::None, c.fixedSgmE};
+    return {x, c.M, c.N, c.K - 1, c.missing != Missing::None, c.fixedSgmE, c.loadingPriorSd};
 }
 
 StartValues MakeStart(const Case& c, const CatMatrix& x, std::mt19937_64& gen) {
@@ -214,7 +215,15 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"K2_fixed_missing_column_extreme", 2, 33, 3, 0, 200, true, 45, Missing::Column, true},
                       Case{"K2_fixed_many_persons", 2, 700, 3, 0, 30, false, 46, Missing::Random, true},
                       Case{"K2_fixed_no_persons", 2, 0, 3, 0, 20, false, 47, Missing::None, true},
-                      Case{"K4_fixed_missing_rows", 4, 40, 4, 0, 120, false, 48, Missing::Rows, true}),
+                      Case{"K4_fixed_missing_rows", 4, 40, 4, 0, 120, false, 48, Missing::Rows, true},
+                      // A normal prior on the loadings: the two-category model
+                      // as a run uses it, and the prior alone with more
+                      // categories.
+                      Case{"K2_fixed_prior", 2, 37, 4, 0, 120, false, 51, Missing::None, true, 1.0},
+                      Case{"K2_fixed_prior_missing_rows", 2, 50, 4, 2, 150, false, 52, Missing::Rows, true, 1.0},
+                      Case{"K2_fixed_prior_extreme", 2, 40, 3, 1, 150, true, 53, Missing::Column, true, 0.3},
+                      Case{"K2_fixed_prior_many_persons", 2, 700, 3, 0, 30, false, 54, Missing::Random, true, 1.0},
+                      Case{"K5_prior_missing_random", 5, 53, 6, 0, 150, false, 55, Missing::Random, false, 2.0}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // The main stage computes its identical chains once; the results, each
@@ -276,12 +285,12 @@ TEST(MainStageExactness, IdenticalChainsComputedOnceMatchFourLiteralChains) {
 }
 
 
-// The whole sampling of a two-category run, tuning passes and main chains,
-// against the literal run, on data simulated from the model with missing
-// answers: with the error SDs fixed the tuning rescales no error-SD scale
-// and counts none (their rates are 0, so counting them would never let it
-// settle). Both start from the means and scales of a first optimised tuning,
-// so that the literal passes are few.
+// The whole sampling of a two-category run (error SDs fixed, a prior on the
+// loadings), tuning passes and main chains, against the literal run, on
+// data simulated from the model with missing answers: the tuning rescales
+// no error-SD scale and counts none (their rates are 0, so counting them
+// would never let it settle). Both start from the means and scales of a
+// first optimised tuning, so that the literal passes are few.
 TEST(RunExactness, FixedErrorSdTuningAndMainChainsMatchTheLiteralRun) {
     const int32_t M = 150, N = 3;
     std::mt19937_64 gen(77);
@@ -296,7 +305,7 @@ TEST(RunExactness, FixedErrorSdTuningAndMainChainsMatchTheLiteralRun) {
             row[i] = gone(gen) ? ordomega::kMissingAnswer : code;
         }
     }
-    const mcmc_cat::ChainData data{x, M, N, 1, true, true};
+    const mcmc_cat::ChainData data{x, M, N, 1, true, true, 1.0};
     ordomega::testing::FakeUserInterface ui;
     const StartValues start = mcmc_cat::TuneProposalScales(data, mcmc_cat::MakeStartValues(data), ui).tuned;
 
