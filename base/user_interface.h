@@ -17,6 +17,12 @@ namespace ordomega {
 struct ProgressNumbers {
     int64_t done = 0;   // steps done so far
     int64_t total = 0;  // steps in all
+    // For an adaptation pass of the tuning: its number counted from 1 (0
+    // for any other work), the most passes the tuning may take, and how many
+    // proposal scales the pass before it changed (-1 before the first pass).
+    int32_t tuningPass = 0;
+    int32_t tuningPassLimit = 0;
+    int32_t previousPassChanges = -1;
 };
 
 // One small progress window, owned by the code that opened it. Destroying it

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "io/text_format.h"
 
@@ -22,6 +23,19 @@ extern "C" void OnInterrupt(int) {
     std::signal(SIGINT, SIG_DFL);
 }
 
+// The terminal's width now: from the terminal itself, else from COLUMNS,
+// else the classic 80.
+int TerminalColumns() {
+    struct winsize size {};
+    if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    if (const char* env = std::getenv("COLUMNS")) {
+        char* end = nullptr;
+        const long columns = std::strtol(env, &end, 10);
+        if (end != env && *end == '\0' && columns > 0 && columns <= 10000) return static_cast<int>(columns);
+    }
+    return 80;
+}
+
 class SilentProgressWindow : public ProgressWindow {
 public:
     void SetMsg(const std::string&) override {}
@@ -33,8 +47,6 @@ public:
 ConsoleUserInterface::ConsoleUserInterface() {
     std::signal(SIGINT, OnInterrupt);
     if (::isatty(STDERR_FILENO) == 1) {
-        struct winsize size {};
-        const int columns = ::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 ? size.ws_col : 80;
         terminal_ = std::make_unique<TerminalProgress>(
             [](std::string_view text) {
                 while (!text.empty()) {
@@ -43,7 +55,8 @@ ConsoleUserInterface::ConsoleUserInterface() {
                     text.remove_prefix(static_cast<std::size_t>(n));
                 }
             },
-            columns, std::chrono::steady_clock::now, [] { return stopRequested.load(); });
+            TerminalProgress::Columns(TerminalColumns), std::chrono::steady_clock::now,
+            [] { return stopRequested.load(); });
     }
 }
 

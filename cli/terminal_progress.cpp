@@ -20,6 +20,19 @@ std::string Duration(double seconds) {
     return std::to_string(s / 3600) + " h " + std::to_string(s % 3600 / 60) + " min";
 }
 
+// "Tuning pass 3 of at most 100, pass 2 changed 84 scales": the terminal's
+// heading of an adaptation pass, in place of the window's own.
+std::string TuningHeading(const ProgressNumbers& n) {
+    std::string heading = "Tuning pass " + std::to_string(n.tuningPass) + " of at most " + std::to_string(n.tuningPassLimit);
+    if (n.previousPassChanges >= 0) {
+        heading += ", pass " + std::to_string(n.tuningPass - 1) + " changed " + std::to_string(n.previousPassChanges) +
+                   (n.previousPassChanges == 1 ? " scale" : " scales");
+    }
+    return heading;
+}
+
+constexpr int kNarrowest = 20;
+
 }  // namespace
 
 class TerminalProgressWindow : public ProgressWindow {
@@ -29,7 +42,7 @@ public:
     void SetMsg(const std::string& str) override { prefix_ = str + ": "; }
     void ShowMessage(const std::string& s) override { board_.Update(slot_, prefix_ + s, std::nullopt); }
     void ShowProgress(const std::string& s, const ProgressNumbers& numbers) override {
-        board_.Update(slot_, prefix_ + s, numbers);
+        board_.Update(slot_, numbers.tuningPass > 0 ? TuningHeading(numbers) + ": " + s : prefix_ + s, numbers);
     }
 
 private:
@@ -38,8 +51,11 @@ private:
     std::string prefix_;
 };
 
+TerminalProgress::TerminalProgress(Output output, Columns columns, Clock clock, std::function<bool()> stopped)
+    : output_(std::move(output)), columns_(std::move(columns)), clock_(std::move(clock)), stopped_(std::move(stopped)) {}
+
 TerminalProgress::TerminalProgress(Output output, int columns, Clock clock, std::function<bool()> stopped)
-    : output_(std::move(output)), columns_(std::max(columns, 20)), clock_(std::move(clock)), stopped_(std::move(stopped)) {}
+    : TerminalProgress(std::move(output), Columns([columns] { return columns; }), std::move(clock), std::move(stopped)) {}
 
 TerminalProgress::~TerminalProgress() = default;
 
@@ -94,28 +110,41 @@ void TerminalProgress::Close(std::size_t slot) {
     Draw(true);
 }
 
-std::string TerminalProgress::Fit(const std::string& line) const {
-    const auto limit = static_cast<std::size_t>(columns_ - 1);
+std::string TerminalProgress::Fit(const std::string& line, int columns) {
+    const auto limit = static_cast<std::size_t>(std::max(columns, kNarrowest) - 1);
     if (CharacterCount(line) <= limit) return line;
+    // The estimate or the closing mark says the most; the text before it is
+    // cut, and "..." shows where.
+    std::string tail;
+    for (const char* mark : {"   about ", "   done", "   stopped"}) {
+        const auto at = line.rfind(mark);
+        if (at != std::string::npos) {
+            tail = line.substr(at);
+            break;
+        }
+    }
+    if (CharacterCount(tail) + 3 >= limit) tail.clear();
+    const std::size_t room = limit - CharacterCount(tail) - (tail.empty() ? 0 : 3);
     std::string cut;
     std::size_t count = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const auto c = static_cast<unsigned char>(line[i]);
-        if ((c & 0xC0) != 0x80 && ++count > limit) break;
+        if ((c & 0xC0) != 0x80 && ++count > room) break;
         cut.push_back(line[i]);
     }
-    return cut;
+    return tail.empty() ? cut : cut + "..." + tail;
 }
 
 void TerminalProgress::Draw(bool force) {
     const auto now = clock_();
     if (!force && now - lastDraw_ < kRedrawInterval) return;
     lastDraw_ = now;
+    const int columns = columns_ ? columns_() : 80;
     std::string out;
     if (drawnLines_ > 0) out += "\x1b[" + std::to_string(drawnLines_) + "F";  // up to the first live line
-    for (std::size_t slot : ended_) out += "\x1b[2K" + Fit(slots_[slot].text) + "\n";
+    for (std::size_t slot : ended_) out += "\x1b[2K" + Fit(slots_[slot].text, columns) + "\n";
     ended_.clear();
-    for (std::size_t slot : live_) out += "\x1b[2K" + Fit(slots_[slot].text) + "\n";
+    for (std::size_t slot : live_) out += "\x1b[2K" + Fit(slots_[slot].text, columns) + "\n";
     // Lines left over from windows that have gone.
     std::size_t drawn = live_.size();
     out += "\x1b[J";

@@ -22,9 +22,16 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using Output = std::function<void(std::string_view)>;
 
+    using Columns = std::function<int()>;
+
     // Writes terminal text (with ANSI cursor movements) to output; lines are
-    // cut to `columns` characters so that none wraps. A window that closes
-    // while `stopped` returns true is marked stopped instead of done.
+    // fitted to the width that `columns` gives at each redraw (at least 20
+    // characters), so that none wraps even after the terminal was resized. A
+    // window that closes while `stopped` returns true is marked stopped
+    // instead of done.
+    TerminalProgress(Output output, Columns columns, Clock clock = std::chrono::steady_clock::now,
+                     std::function<bool()> stopped = nullptr);
+    // The same for a terminal of a fixed width.
     TerminalProgress(Output output, int columns, Clock clock = std::chrono::steady_clock::now,
                      std::function<bool()> stopped = nullptr);
     ~TerminalProgress();
@@ -37,7 +44,8 @@ public:
     // The line shown for a window: the text with its line feeds as blanks,
     // and for a text shown with its numbers the time left, estimated from the
     // pace since the window's first text (which had come `firstDone` far).
-    // Exposed for tests.
+    // An adaptation pass is headed by its number, the most passes there may
+    // be and how many scales the pass before changed. Exposed for tests.
     static std::string LineFor(const std::string& text, const std::optional<ProgressNumbers>& numbers,
                                double secondsSinceFirst, int64_t firstDone);
 
@@ -54,10 +62,11 @@ private:
     void Close(std::size_t slot);
     // Redraws the live lines; caller holds the mutex.
     void Draw(bool force);
-    std::string Fit(const std::string& line) const;
+    // The line cut to the width; a closing estimate or mark stays whole.
+    static std::string Fit(const std::string& line, int columns);
 
     Output output_;
-    int columns_;
+    Columns columns_;
     Clock clock_;
     std::function<bool()> stopped_;
     std::mutex mutex_;

@@ -5,8 +5,9 @@
 namespace mcmc_cat {
 
 ChainProgress::ChainProgress(const MCMC_Cat& chain, ordomega::UserInterface& ui)
-    : ui_(ui), window_(ui.OpenProgress()), NSimu_(chain.NSimu), tail_("/") {
-    tail_ += std::to_string(NSimu_);
+    : ui_(ui), window_(ui.OpenProgress()), numbers_(chain.progress_numbers), tail_("/") {
+    numbers_.total = chain.NSimu;
+    tail_ += std::to_string(chain.NSimu);
     window_->SetMsg(chain.header_msg);
 }
 
@@ -14,7 +15,8 @@ bool ChainProgress::Show(int32_t it) {
     std::string text = "isimu(Cat) = ";
     text += std::to_string(it);
     text += tail_;
-    window_->ShowProgress(text, ordomega::ProgressNumbers{it, NSimu_});
+    numbers_.done = it;
+    window_->ShowProgress(text, numbers_);
     ui_.ProcessEvents();
     return ui_.StopRequested();
 }

@@ -2,7 +2,8 @@
 // The progress a chain shows while it runs, in one place for the sweep and
 // for the main-stage chains that copy chain 0's draws: a window headed by
 // the chain's header_msg and, every kProgressInterval iterations, the text
-// "isimu(Cat) = " it "/" NSimu, passed with the same two numbers.
+// "isimu(Cat) = " it "/" NSimu, passed with the same two numbers and the
+// chain's progress_numbers.
 
 #include <cstdint>
 #include <memory>
@@ -30,7 +31,7 @@ public:
 private:
     ordomega::UserInterface& ui_;
     std::unique_ptr<ordomega::ProgressWindow> window_;
-    int32_t NSimu_;
+    ordomega::ProgressNumbers numbers_;  // the chain's, with done and total filled in
     std::string tail_;  // "/" and NSimu
 };
 

@@ -21,6 +21,9 @@ class MCMC_Cat {
 public:
     std::unique_ptr<rnp2to191::RNP2to191> rn;  // the chain's only random source
     std::string header_msg;                    // heading of the progress window
+    // Passed with every progress text besides the iteration count (the
+    // tuning pass's numbers); done and total are the chain's own.
+    ordomega::ProgressNumbers progress_numbers;
     int32_t N = 0;       // items
     int32_t M = 0;       // persons
     int32_t NBndry = 0;  // category boundaries (categories - 1)

@@ -80,6 +80,9 @@ TuningResult TuneProposalScales(const ChainData& data, StartValues start,
     for (int32_t pass = 0;; ++pass) {
         MCMC_Cat chain;
         chain.header_msg = AdaptationHeading(pass, previousCount);
+        chain.progress_numbers.tuningPass = pass + 1;
+        chain.progress_numbers.tuningPassLimit = kMaxAdaptationPasses;
+        chain.progress_numbers.previousPassChanges = previousCount;
         chain.sweep_threads = ordomega::AvailableProcessors();  // the passes have the machine to themselves
         chain.sweep_threads_timed = true;
         InitChain(chain, 0, data, kAdaptationIterations, sv);

@@ -73,6 +73,41 @@ TEST(TerminalProgress, EstimatesTheTimeLeftFromThePaceSoFar) {
               "CalcDistri: : 1000   about 4 s left");
 }
 
+TEST(TerminalProgress, ATuningPassShowsItsNumberTheLimitAndThePreviousChanges) {
+    Screen screen;
+    TerminalProgress board([&](std::string_view t) { screen.Feed(t); }, 200);
+    const int32_t changes[] = {-1, 637, 1};
+    for (int32_t pass = 1; pass <= 3; ++pass) {
+        auto window = board.OpenWindow();
+        window->SetMsg("Adapting-" + std::to_string(pass - 1) + "   Prev_n_adap_para = " +
+                       std::to_string(changes[pass - 1]) + "\n");
+        window->ShowProgress("isimu(Cat) = 2000/2000", {2000, 2000, pass, 100, changes[pass - 1]});
+    }
+    EXPECT_EQ(screen.Lines(), (std::vector<std::string>{
+                                  "Tuning pass 1 of at most 100: isimu(Cat) = 2000/2000   done",
+                                  "Tuning pass 2 of at most 100, pass 1 changed 637 scales: isimu(Cat) = 2000/2000   done",
+                                  "Tuning pass 3 of at most 100, pass 2 changed 1 scale: isimu(Cat) = 2000/2000   done"}));
+}
+
+TEST(TerminalProgress, LinesFitTheTerminalsWidthAtEachRedrawAndKeepTheEstimate) {
+    Screen screen;
+    auto now = std::chrono::steady_clock::time_point{};
+    int columns = 40;
+    TerminalProgress board([&](std::string_view t) { screen.Feed(t); }, [&] { return columns; }, [&] { return now; });
+    auto window = board.OpenWindow();
+    window->SetMsg("Main-0");
+    ShowCount(*window, 100, 10000);
+    EXPECT_EQ(screen.Lines(), std::vector<std::string>{"Main-0: isimu(Cat) = 100/10000"});
+    now += 10s;
+    ShowCount(*window, 1100, 10000);
+    EXPECT_EQ(screen.Lines(), std::vector<std::string>{"Main-0: isim...   about 1 min 29 s left"});
+    EXPECT_EQ(screen.Lines()[0].size(), 39u);
+    columns = 120;  // the terminal was widened
+    now += 1s;
+    ShowCount(*window, 1200, 10000);
+    EXPECT_EQ(screen.Lines(), std::vector<std::string>{"Main-0: isimu(Cat) = 1200/10000   about 1 min 28 s left"});
+}
+
 TEST(TerminalProgress, OneLinePerOpenWindowAndFinishedLinesStay) {
     Screen screen;
     auto now = std::chrono::steady_clock::time_point{};

@@ -85,6 +85,14 @@ TEST(Tuning, PassHeadingsCountThePassesAndThePreviousChanges) {
         EXPECT_EQ("\n: isimu(Cat) = 0/2000", first.substr(first.find('\n')));
         EXPECT_EQ(20u, windows[p].shown.size());
         EXPECT_TRUE(windows[p].closed);
+        // The same numbers come with every text, for a front end that shows
+        // the pass with its limit and the previous pass's changes.
+        const auto& numbers = windows[p].numbers.at(0);
+        ASSERT_TRUE(numbers.has_value());
+        EXPECT_EQ(numbers->tuningPass, p + 1);
+        EXPECT_EQ(numbers->tuningPassLimit, mcmc_cat::kMaxAdaptationPasses);
+        EXPECT_EQ(std::to_string(numbers->previousPassChanges),
+                  first.substr(first.find("= ") + 2, first.find('\n') - first.find("= ") - 2));
         // Only the settling pass changes nothing, so no later heading shows 0.
         if (p > 0) {
             EXPECT_EQ(std::string::npos, first.find("= 0\n")) << "pass " << p;
