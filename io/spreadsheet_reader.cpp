@@ -10,6 +10,7 @@
 #include "io/category_data_reader.h"
 #include "io/cp932_text.h"
 #include "io/csv_record_parser.h"
+#include "io/data_text.h"
 #include "io/line_reader.h"
 #include "io/tokenizer.h"
 
@@ -45,8 +46,8 @@ std::string ControlsAsQuestionMarks(std::string text) {
 }
 
 // A code is a whole number in ASCII (blanks, sign, digits). Cells with other
-// bytes are no codes in either encoding, so both passes agree before the
-// encoding is known.
+// bytes are no codes in any encoding, so the first pass, which reads the
+// lines undecoded, finds the same codes as the second.
 std::optional<int32_t> CellCode(std::string_view cell) {
     for (char c : cell)
         if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
@@ -56,7 +57,7 @@ std::optional<int32_t> CellCode(std::string_view cell) {
 class SpreadsheetReader {
 public:
     SpreadsheetReader(DataFile& file, ReportWriter& report, const DataReadOptions& options, char delimiter)
-        : file_(file), report_(report), options_(options), lines_(file),
+        : file_(file), report_(report), options_(options), dataText_(file), lines_(dataText_.Lines()),
           parser_(delimiter, kMaxCells) {
         missing_ = options.missing;
         missing_.AddSpreadsheetDefaults();
@@ -65,10 +66,10 @@ public:
     std::optional<CategoryData> Read();
 
 private:
-    // The steps of Read, in their order. The first pass checks the quoting,
-    // the cell counts and the encoding, counts the rows and finds each
-    // column's largest code; the second reads the rows into tables of final
-    // size.
+    // The steps of Read, in their order. The first pass checks the quoting
+    // and the cell counts, counts the rows and finds each column's largest
+    // code; the second decodes the lines and reads the rows into tables of
+    // final size.
     void ScanFile();
     void TakeColumnNames();
     void SelectItems();
@@ -87,7 +88,6 @@ private:
     // end of the file. The second pass decodes each line first and keeps
     // the record's bytes for the report of an invalid row.
     bool ReadRecord(bool secondPass);
-    void CheckLineBytes();
 
     [[noreturn]] void Fail(std::int64_t line, const std::string& what) const {
         throw RunError(file_.Path() + ", line " + std::to_string(line) + ": " + what);
@@ -106,14 +106,13 @@ private:
     ReportWriter& report_;
     const DataReadOptions& options_;
     MissingTokens missing_;
+    DataText dataText_;  // the encoding, decided before the first pass
     LineReader lines_;
     CsvRecordParser parser_;
-    Cp932Decoder decoder_;
     std::string raw_;          // the line just read, as bytes
     std::string text_;         // the same line as UTF-8 text (second pass)
     std::string recordBytes_;  // the record's lines, for an invalid row
     std::int64_t recordLine_ = 0;  // the line on which the record begins
-    bool utf8_ = true;             // the file is UTF-8 text (else CP932)
     CsvRecordParser header_{',', 0};       // the first row, as bytes
     std::int64_t headerLine_ = 0;
     std::vector<int32_t> largestCode_;  // per item column; INT32_MIN: none
@@ -139,14 +138,6 @@ std::optional<CategoryData> SpreadsheetReader::Read() {
     return std::move(data_);
 }
 
-void SpreadsheetReader::CheckLineBytes() {
-    if (raw_.find('\0') != std::string::npos) Fail(lines_.LineNumber(), "the line holds a NUL byte; expected plain text.");
-    if (lines_.HasUtf8Bom() && !IsValidUtf8(raw_)) {
-        Fail(lines_.LineNumber(),
-             "the line holds bytes that are not valid UTF-8 text (the file starts with a UTF-8 byte-order mark).");
-    }
-}
-
 bool SpreadsheetReader::ReadRecord(bool secondPass) {
     parser_.Clear();
     recordBytes_.clear();
@@ -164,20 +155,20 @@ bool SpreadsheetReader::ReadRecord(bool secondPass) {
         }
         std::string_view line = raw_;
         if (!secondPass) {
-            CheckLineBytes();
-            if (!IsValidUtf8(raw_)) utf8_ = false;
+            if (raw_.find('\0') != std::string::npos) {
+                std::string hint;
+                if (const std::string likely = LikelyEncodingOf(raw_); !likely.empty()) {
+                    hint = " The file looks like " + likely + "; " + kSaveAsAdvice + ".";
+                }
+                Fail(lines_.LineNumber(), "the line holds a NUL byte; expected plain text." + hint);
+            }
         } else {
             if (lines_.LineNumber() > recordLine_) recordBytes_ += '?';
             recordBytes_ += raw_;
-            if (!utf8_) {
-                auto decoded = decoder_.Decode(raw_);
-                if (!decoded) {
-                    Fail(lines_.LineNumber(),
-                         "the line holds bytes that are valid neither as UTF-8 nor as CP932 (Shift_JIS) text.");
-                }
-                text_ = std::move(*decoded);
-                line = text_;
-            }
+            auto decoded = dataText_.Decode(raw_);
+            if (!decoded) Fail(lines_.LineNumber(), dataText_.UndecodableLineText(raw_));
+            text_ = std::move(*decoded);
+            line = text_;
         }
         bool complete = false;
         try {
@@ -220,24 +211,17 @@ void SpreadsheetReader::ScanFile() {
     }
     if (rows == 0) FailFile("the file holds no data rows; expected one row per person after the column names.");
     data_.M = static_cast<int32_t>(rows);
-    if (lines_.HasUtf8Bom()) utf8_ = true;
+    data_.encoding = dataText_.Encoding();
 }
 
 // The names as UTF-8 text; no two item columns may share one, so that
 // every column can be chosen by its name.
 void SpreadsheetReader::TakeColumnNames() {
     for (int32_t i = 1; i <= data_.nVars; ++i) {
-        std::string name(header_.CellText(i));
-        if (!utf8_) {
-            auto decoded = decoder_.Decode(name);
-            if (!decoded) {
-                Fail(headerLine_, "column " + std::to_string(i + 1) +
-                                      ": the name holds bytes that are valid neither as UTF-8 nor as CP932 "
-                                      "(Shift_JIS) text.");
-            }
-            name = std::move(*decoded);
-        }
-        data_.varNames.push_back(ControlsAsQuestionMarks(std::move(name)));
+        const std::string_view cell = header_.CellText(i);
+        auto name = dataText_.Decode(cell);
+        if (!name) Fail(headerLine_, "column " + std::to_string(i + 1) + ": " + dataText_.UndecodableLineText(cell));
+        data_.varNames.push_back(ControlsAsQuestionMarks(std::move(*name)));
     }
     // Sorted positions find a repeated name without a table of all names.
     std::vector<int32_t> order(static_cast<std::size_t>(data_.nVars));
@@ -390,9 +374,7 @@ void SpreadsheetReader::SelectCodes(int32_t j) {
 
 // The row's lines as read (joined by "?" where a quoted cell went on in
 // the next line), in CP932.
-void SpreadsheetReader::ReportInvalidRow() {
-    report_.WriteInvalidRow(utf8_ ? Cp932Encoder().Encode(recordBytes_) : recordBytes_);
-}
+void SpreadsheetReader::ReportInvalidRow() { report_.WriteInvalidRow(dataText_.ReportBytes(recordBytes_)); }
 
 void SpreadsheetReader::ReportMissingAnswers() {
     MissingAnswers& m = data_.missing;

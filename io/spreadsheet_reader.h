@@ -4,9 +4,9 @@
 // that the rest of the run is shared. The first row holds the column names,
 // the first column the person's id (any text), every other column an item.
 //
-// Encoding: a UTF-8 byte-order mark, or a file that is valid UTF-8 as a
-// whole, is UTF-8; any other file is CP932 (Shift_JIS text is practically
-// never valid UTF-8).
+// Encoding (DataText): a byte-order mark (UTF-8 or UTF-16), or a file that
+// is valid UTF-8 as a whole, is Unicode; any other file is CP932 (Shift_JIS
+// text is practically never valid UTF-8).
 //
 // An empty cell and NA are missing answers, besides the tokens the options
 // declare. The options' item names choose the analysed columns (all item

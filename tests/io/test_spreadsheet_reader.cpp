@@ -96,6 +96,15 @@ TEST(SpreadsheetReader, AcceptedExports) {
          {"a"}, {1}, 2, {{1}, {kNA}, {2}}},
         {"--categories sets K above the largest code", "id,a\n1,1\n2,2\n", Categories(5), {"a"}, {1}, 5, {{1}, {2}}},
         {"TSV: tabs separate, commas are text", "id\ta,b\tc\n1\t1\t2\n", {}, {"a,b", "c"}, {1, 1}, 2, {{1, 2}}},
+        {"TSV in UTF-16 (a spreadsheet's Unicode text)", [] {
+             std::string bytes = "\xFF\xFE";
+             for (char16_t c : std::u16string(u"id\tq1\t\u9805\u76EE\r\n1\t2\t1\r\n")) {
+                 bytes += static_cast<char>(c & 0xFF);
+                 bytes += static_cast<char>(c >> 8);
+             }
+             return bytes;
+         }(),
+         {}, {"q1", kJapaneseUtf8}, {1, 1}, 2, {{2, 1}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,9 +167,12 @@ TEST(SpreadsheetReader, RefusedExportsNameTheLineAndTheColumn) {
         {"text after a closing quote", "id,a\n1,\"1\"2\n", {},
          ", line 2, column 2: expected a delimiter or the end of the line after the closing quote."},
         {"neither UTF-8 nor CP932", "id,a\n1,1\n2,2 \x82\n", {},
-         ", line 3: the line holds bytes that are valid neither as UTF-8 nor as CP932 (Shift_JIS) text."},
-        {"not UTF-8 after a byte-order mark", "\xEF\xBB\xBFid,a\n1,\xE9\n", {},
-         ", line 2: the line holds bytes that are not valid UTF-8 text"},
+         ", line 3: the line holds bytes that are not valid CP932 (Shift_JIS) text, and the file is not UTF-8 text "
+         "either"},
+        {"a name neither UTF-8 nor CP932", "id,a\x82\n1,1\n", {},
+         ", line 1: column 2: the line holds bytes that are not valid CP932 (Shift_JIS) text"},
+        {"not UTF-8 after a byte-order mark", "\xEF\xBB\xBFid,a\n1,1\n2,\xE9\n", {},
+         ", line 3: the line holds bytes that are not valid UTF-8 text (the file starts with a UTF-8 byte-order mark)"},
         {"a NUL byte", std::string("id,a\n1,1\0\n", 10), {}, ", line 2: the line holds a NUL byte"},
         {"an unknown item", "id,a,\"b c\"\n1,1,2\n", Items({"a", "b"}),
          ": the item \"b\" chosen for the analysis is no column of the file; its item columns are a, b c."},
@@ -277,6 +289,13 @@ TEST(SpreadsheetReader, TheBundledSurveyHasSomeMissingAnswers) {
     EXPECT_EQ(d->missing.perItem, (std::vector<int32_t>{17, 18, 19, 18, 10, 20}));
     EXPECT_EQ(d->missing.answers, 102);
     EXPECT_EQ(d->missing.wholeRows, 1);
+}
+
+TEST(SpreadsheetReader, TheEncodingIsKeptForTheDiagnostics) {
+    EXPECT_EQ(Read("id,a\n1,1\n").data->encoding, TextEncoding::Ascii);
+    EXPECT_EQ(Read("id,\x8D\x80\n1,1\n").data->encoding, TextEncoding::Cp932);
+    EXPECT_EQ(Read("id,\xE9\xA0\x85\n1,1\n").data->encoding, TextEncoding::Utf8);
+    EXPECT_EQ(Read("\xEF\xBB\xBFid,a\n1,1\n").data->encoding, TextEncoding::Utf8Bom);
 }
 
 TEST(SpreadsheetReader, TheFormatComesFromTheName) {
