@@ -9,13 +9,19 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "numerics/cmmn.h"
 #include "numerics/cum_normal_batch.h"
 #include "sampler/answer_terms.h"
 #include "sampler/chain_progress.h"
+#include "sampler/in_order_parts.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/thread_count_choice.h"
 #include "sampler/worker_pool.h"
@@ -27,17 +33,25 @@ namespace {
 using cmmn::myExp;
 using cmmn::sqr;
 
-constexpr int32_t kPersonChunk = 32;   // persons per task of the score phase
-constexpr int32_t kAnswerChunk = 128;  // answers per task of the other phases
+// Tasks per active thread in a job: enough that a thread held up for a
+// moment leaves its share to the others, few enough that claiming them stays
+// cheap.
+constexpr int32_t kTasksPerThread = 4;
+// The fewest answers in a task of the score and item phases, and in a task
+// of a boundary proposal (where only the answers of two codes need the
+// distribution function): smaller tasks leave the kernel's lanes partly empty.
+constexpr int32_t kMinTaskAnswers = 48;
+constexpr int32_t kMinBoundaryTaskAnswers = 128;
 
 // Per-thread buffers for the terms of one task.
 struct TaskBuffers {
-    std::vector<int32_t> x;
+    std::vector<int32_t> x, at;
     std::vector<double> eta, sgm, out, up, lo;
     AnswerTermScratch scratch;
     void Reserve(size_t n) {
         if (x.size() < n) {
             x.resize(n);
+            at.resize(n);
             eta.resize(n);
             sgm.resize(n);
             out.resize(n);
@@ -50,6 +64,18 @@ struct TaskBuffers {
 TaskBuffers& Buffers() {
     thread_local TaskBuffers buffers;
     return buffers;
+}
+
+// Waits a moment for a flag that another running task is about to set.
+void Pause(int32_t& spins) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (++spins < 256) {
+        _mm_pause();
+        return;
+    }
+#endif
+    spins = 0;
+    std::this_thread::yield();  // its thread may have lost its processor
 }
 
 // The standard normal variates and acceptance uniforms of one iteration, in
@@ -71,7 +97,30 @@ struct Terms {
     }
 };
 
-int32_t Chunks(int64_t n, int32_t chunk) { return static_cast<int32_t>((n + chunk - 1) / chunk); }
+// Part `part` of `parts` nearly equal parts of 0 .. n-1: [first, end).
+struct Range {
+    int32_t first, end;
+};
+Range PartOf(int32_t n, int32_t parts, int32_t part) {
+    return {static_cast<int32_t>(static_cast<int64_t>(n) * part / parts),
+            static_cast<int32_t>(static_cast<int64_t>(n) * (part + 1) / parts)};
+}
+
+// How many tasks a job over `items` things (`answersEach` answers each)
+// gets: kTasksPerThread per thread, but none with fewer than `minAnswers`
+// answers, and at least one.
+int32_t TaskCount(int32_t items, int64_t answersEach, int32_t threads, int32_t minAnswers) {
+    const int64_t bySize = static_cast<int64_t>(items) * answersEach / minAnswers;
+    const int64_t count = std::min<int64_t>({int64_t{kTasksPerThread} * threads, bySize, items});
+    return static_cast<int32_t>(std::max<int64_t>(1, count));
+}
+
+// The ordered sums of one item's column in a phase: its proposal side and
+// its current side, each added from person 0 up, part by part.
+struct ColumnSums {
+    InOrderParts order;
+    double prop = 0.0, cur = 0.0;
+};
 
 class Sweep {
 public:
@@ -107,25 +156,29 @@ public:
         for (int32_t k = 1; k <= NB_ - 2; ++k)
             for (size_t q = 0; q < MN; ++q)
                 if (code_[q] == k + 1 || code_[q] == k + 2) affected_[k].push_back(static_cast<int32_t>(q));
-        size_t most = 0;
-        for (const auto& a : affected_) most = std::max(most, a.size());
-        affectedTerms_.resize(most);
-        affectedPhi_.resize(most);
-        partsLeft_ = std::make_unique<std::atomic<int32_t>[]>(static_cast<size_t>(N_));
-        personChunks_ = Chunks(M_, kPersonChunk);
-        // At least one (empty) part per column, so that every item's
-        // decision is made also without persons.
-        columnChunks_ = std::max(1, Chunks(M_, kAnswerChunk));
+        if (NB_ >= 3) {
+            trialByPerson_.resize(MN);
+            keptByPerson_.resize(MN);
+        }
+        const int32_t most = pool_.size();
+        for (auto* sums : {&interceptSums_, &loadingSums_}) {
+            *sums = std::make_unique<ColumnSums[]>(static_cast<size_t>(N_));
+            for (int32_t i = 0; i < N_; ++i) (*sums)[i].order.Reserve(ColumnParts(most));
+        }
+        decided_ = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(N_));
+        for (int32_t i = 0; i < N_; ++i) decided_[i].store(0, std::memory_order_relaxed);
+        boundaryOrder_.Reserve(BoundaryTasks(most));
+        drawCount_ = static_cast<int64_t>(M_) + (ch_.fixed_sgmE ? 2 : 3) * static_cast<int64_t>(N_) + std::max(0, NB_ - 2);
     }
 
     void Run(ordomega::UserInterface& ui) {
         ChainProgress progress(ch_, ui);
-        EvalColumns(C_.data(), [this](int32_t i) { return Item{mu_[i], L_[i], S_[i]}; }, term_);
+        EvalColumns();
         beforeDrawAhead_ = *ch_.rn;
-        if (ch_.NSimu > 0) Draw(draws_[0]);
+        if (ch_.NSimu > 0) DrawRange(draws_[0], 0, drawCount_);
         std::optional<ThreadCountChoice> choice;
         if (ch_.sweep_threads_timed && pool_.size() > 1)
-            choice.emplace(pool_.size(), SweepThreadsFor(M_, N_, pool_.size()));
+            choice.emplace(pool_.size(), SweepThreadsFor(M_, N_, pool_.size()), ch_.sweep_thread_tuning);
         for (int32_t it = 0; it < ch_.NSimu; ++it) {
             if (it % kProgressInterval == 0) {
                 if (ch_.on_progress) ch_.on_progress(it);
@@ -157,11 +210,26 @@ private:
 
     size_t Idx(int32_t i, int32_t j) const { return static_cast<size_t>(i) * M_ + j; }
 
+    // Parts per column and tasks per boundary proposal for `threads` threads.
+    int32_t ColumnParts(int32_t threads) const {
+        // At least one (empty) part per column, so that every item's
+        // decision is made also without persons.
+        const int32_t want = (kTasksPerThread * threads + N_ - 1) / std::max(1, N_);
+        return std::max(1, std::min({want, M_ / kMinTaskAnswers, M_}));
+    }
+    int32_t BoundaryTasks(int32_t threads) const {
+        return TaskCount(M_, N_, threads, kMinBoundaryTaskAnswers);
+    }
+
     void Iteration(int32_t it) {
         d_ = &draws_[it & 1];
+        // The stream does not depend on any decision, so the next
+        // iteration's numbers are drawn in three pieces, each as one more
+        // task of a phase (the last two in one, with fixed error SDs).
+        next_ = it + 1 < ch_.NSimu ? &draws_[(it + 1) & 1] : nullptr;
+        if (next_) beforeDrawAhead_ = *ch_.rn;
         ScorePhase(it);
-        InterceptPhase();
-        LoadingPhase();
+        ItemPhases();
         BoundaryPhase();
         ErrorSdPhase();
         ch_.mu[it + 1] = mu_;
@@ -171,54 +239,55 @@ private:
         ch_.Rel[it + 1] = Omega(N_, L_.data(), S_.data());
     }
 
-    // Every variate and uniform of one iteration, in the literal order.
-    void Draw(IterationDraws& d) {
+    // Runs fn(0 .. tasks-1) on the pool, with pieces first .. last of the
+    // next iteration's draws as one more task, claimed first.
+    template <class Fn>
+    void RunWithDrawPieces(int32_t tasks, int32_t first, int32_t last, Fn fn) {
+        if (!next_) {
+            pool_.Run(tasks, fn);
+            return;
+        }
+        pool_.Run(tasks + 1, [&](int32_t t) {
+            if (t == 0)
+                DrawRange(*next_, drawCount_ * first / kDrawPieces, drawCount_ * (last + 1) / kDrawPieces);
+            else
+                fn(t - 1);
+        });
+    }
+
+    // Numbers `from` .. `to`-1 of an iteration's draws, in the literal order:
+    // a variate and a uniform for each person, then for each item's
+    // intercept, each item's loading, each inner boundary and (unless they
+    // are fixed) each item's error SD.
+    void DrawRange(IterationDraws& d, int64_t from, int64_t to) {
         rnp2to191::RNP2to191& rn = *ch_.rn;
-        for (int32_t j = 0; j < M_; ++j) {
-            d.zT[j] = rn.normal();
-            d.uT[j] = rn.uni();
-        }
-        for (int32_t i = 0; i < N_; ++i) {
-            d.zMu[i] = rn.normal();
-            d.uMu[i] = rn.uni();
-        }
-        for (int32_t i = 0; i < N_; ++i) {
-            d.zL[i] = rn.normal();
-            d.uL[i] = rn.uni();
-        }
-        for (int32_t k = 1; k <= NB_ - 2; ++k) {
-            d.zC[k] = rn.normal();
-            d.uC[k] = rn.uni();
-        }
-        if (ch_.fixed_sgmE) return;  // the error SDs are not sampled
-        for (int32_t i = 0; i < N_; ++i) {
-            d.zS[i] = rn.normal();
-            d.uS[i] = rn.uni();
-        }
+        auto draw = [&](std::vector<double>& z, std::vector<double>& u, int64_t first, int64_t count, int32_t offset) {
+            const int64_t b = std::max(from, first), e = std::min(to, first + count);
+            for (int64_t p = b; p < e; ++p) {
+                z[p - first + offset] = rn.normal();
+                u[p - first + offset] = rn.uni();
+            }
+        };
+        draw(d.zT, d.uT, 0, M_, 0);
+        draw(d.zMu, d.uMu, M_, N_, 0);
+        draw(d.zL, d.uL, int64_t{M_} + N_, N_, 0);
+        draw(d.zC, d.uC, int64_t{M_} + 2 * N_, std::max(0, NB_ - 2), 1);
+        if (!ch_.fixed_sgmE) draw(d.zS, d.uS, int64_t{M_} + 2 * N_ + std::max(0, NB_ - 2), N_, 0);
     }
 
     // Person j's proposal side is its N new terms; its current side the N
     // kept terms; each starts from the prior and adds items in order.
-    //
-    // The stream does not depend on any decision, so one task draws the next
-    // iteration's numbers while the others work on the persons.
     void ScorePhase(int32_t it) {
         double* Trow = ch_.keep_T_history ? ch_.T[it + 1].data() : nullptr;
         const IterationDraws& d = *d_;
-        for (int32_t j = 0; j < M_; ++j) pT_[j] = d.zT[j] * ch_.sd_T[j] + T_[j];
-        const bool drawAhead = it + 1 < ch_.NSimu;
-        if (drawAhead) beforeDrawAhead_ = *ch_.rn;
-        pool_.Run(personChunks_ + (drawAhead ? 1 : 0), [&](int32_t task) {
-            if (task == personChunks_) {
-                Draw(draws_[(it + 1) & 1]);
-                return;
-            }
-            const int32_t c = task;
-            const int32_t j0 = c * kPersonChunk, j1 = std::min(M_, j0 + kPersonChunk);
-            const int32_t count = (j1 - j0) * N_;
+        const int32_t tasks = M_ == 0 ? 0 : TaskCount(M_, N_, pool_.active(), kMinTaskAnswers);
+        RunWithDrawPieces(tasks, 0, 0, [&](int32_t task) {
+            const Range r = PartOf(M_, tasks, task);
+            const int32_t count = (r.end - r.first) * N_;
             TaskBuffers& b = Buffers();
             b.Reserve(count);
-            for (int32_t j = j0, q = 0; j < j1; ++j) {
+            for (int32_t j = r.first, q = 0; j < r.end; ++j) {
+                pT_[j] = d.zT[j] * ch_.sd_T[j] + T_[j];
                 const double t = pT_[j];
                 for (int32_t i = 0; i < N_; ++i, ++q) {
                     b.x[q] = code_[Idx(i, j)];
@@ -228,7 +297,7 @@ private:
             }
             LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, C_.data(), b.out.data(), b.up.data(),
                            b.lo.data(), b.scratch);
-            for (int32_t j = j0, q0 = 0; j < j1; ++j, q0 += N_) {
+            for (int32_t j = r.first, q0 = 0; j < r.end; ++j, q0 += N_) {
                 double prop = sqr(pT_[j]) * -0.5;
                 for (int32_t i = 0; i < N_; ++i) prop += b.out[q0 + i];
                 double cur = sqr(T_[j]) * -0.5;
@@ -251,48 +320,64 @@ private:
         });
     }
 
-    // The terms of every item's column under the parameters given by item(i)
-    // and the boundaries Cv, into dest (column-major).
-    //
-    // decide(i), if given, runs once item i's whole column is done, on the
-    // thread that finished its last part, so that a phase needs one round.
-    template <class ItemFn, class DecideFn>
-    void EvalColumns(const double* Cv, ItemFn item, Terms& dest, DecideFn decide) {
-        for (int32_t i = 0; i < N_; ++i) partsLeft_[i].store(columnChunks_, std::memory_order_relaxed);
-        pool_.Run(N_ * columnChunks_, [&](int32_t task) {
-            const int32_t i = task / columnChunks_;
-            EvalColumnPart(Cv, item(i), i, task % columnChunks_, dest);
-            if (partsLeft_[i].fetch_sub(1, std::memory_order_acq_rel) == 1) decide(i);
-        });
-    }
-
-    template <class ItemFn>
-    void EvalColumns(const double* Cv, ItemFn item, Terms& dest) {
-        EvalColumns(Cv, item, dest, [](int32_t) {});
-    }
-
-    void EvalColumnPart(const double* Cv, const Item& p, int32_t i, int32_t part, Terms& dest) {
-        if (p.skip) return;
-        const int32_t j0 = part * kAnswerChunk;
-        const int32_t j1 = std::min(M_, j0 + kAnswerChunk);
-        const int32_t count = j1 - j0;
+    // The terms of persons [first, end) of item i's column under p and the
+    // boundaries Cv, into dest.
+    void EvalColumnRange(const double* Cv, const Item& p, int32_t i, Range r, Terms& dest) {
+        const int32_t count = r.end - r.first;
+        if (p.skip || count == 0) return;
         TaskBuffers& b = Buffers();
         b.Reserve(count);
-        for (int32_t j = j0, q = 0; j < j1; ++j, ++q) {
+        for (int32_t j = r.first, q = 0; j < r.end; ++j, ++q) {
             b.x[q] = code_[Idx(i, j)];
             b.eta[q] = p.L * T_[j] + p.mu;
             b.sgm[q] = p.S;
         }
-        const size_t at = Idx(i, j0);
+        const size_t at = Idx(i, r.first);
         LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, Cv, dest.log.data() + at,
                        dest.up.data() + at, dest.lo.data() + at, b.scratch);
     }
 
-    double ColumnSum(const std::vector<double>& v, int32_t i) const {
-        double s = 0.0;
-        const double* col = v.data() + Idx(i, 0);
-        for (int32_t j = 0; j < M_; ++j) s += col[j];
-        return s;
+    // The kept terms of every answer under the start state.
+    void EvalColumns() {
+        const int32_t parts = ColumnParts(pool_.active());
+        pool_.Run(N_ * parts, [&](int32_t task) {
+            const int32_t i = task / parts;
+            EvalColumnRange(C_.data(), Item{mu_[i], L_[i], S_[i]}, i, PartOf(M_, parts, task % parts), term_);
+        });
+    }
+
+    // Evaluates one part of item i's column under p into trial_, then adds
+    // every finished part next in line to the column's sums: the proposal
+    // side from trial_, and with withCurrent the current side from term_,
+    // each from person 0 up as a column's likelihood is added. Returns true
+    // on the call that added the column's last part.
+    bool ColumnPart(const Item& p, int32_t i, int32_t part, int32_t parts, ColumnSums& sums, bool withCurrent) {
+        EvalColumnRange(C_.data(), p, i, PartOf(M_, parts, part), trial_);
+        return sums.order.Finished(part, [&](int32_t done) {
+            const Range r = PartOf(M_, parts, done);
+            const double* t = trial_.log.data() + Idx(i, 0);
+            const double* k = term_.log.data() + Idx(i, 0);
+            double prop = sums.prop, cur = sums.cur;
+            if (p.skip) {
+            } else if (withCurrent) {
+                for (int32_t j = r.first; j < r.end; ++j) {
+                    prop += t[j];
+                    cur += k[j];
+                }
+            } else {
+                for (int32_t j = r.first; j < r.end; ++j) prop += t[j];
+            }
+            sums.prop = prop;
+            sums.cur = cur;
+        });
+    }
+
+    void StartColumnSums(std::unique_ptr<ColumnSums[]>& sums, int32_t parts) {
+        for (int32_t i = 0; i < N_; ++i) {
+            sums[i].order.Start(parts);
+            sums[i].prop = 0.0;
+            sums[i].cur = 0.0;
+        }
     }
 
     void KeepColumn(int32_t i) {
@@ -302,30 +387,42 @@ private:
         std::copy(trial_.lo.begin() + a, trial_.lo.begin() + b, term_.lo.begin() + a);
     }
 
-    // Item i's proposal side is its new column, its current side the kept
-    // column; the loading's current side is the kept side of the intercept.
-    void InterceptPhase() {
+    // The intercept and then the loading of every item, in one job. Item
+    // i's intercept proposal side is its new column, its current side the
+    // kept column; the loading's current side is the kept side of the
+    // intercept. All intercept tasks come before all loading tasks, so when
+    // a thread takes a loading task of item i, every intercept task of item i
+    // has been taken and runs, and the thread waits at most for those to
+    // end; item i's loading column is evaluated only after its intercept
+    // decision (and its kept column) is made.
+    void ItemPhases() {
         for (int32_t i = 0; i < N_; ++i) pMu_[i] = d_->zMu[i] * ch_.sd_mu[i] + mu_[i];
-        auto item = [this](int32_t i) { return Item{pMu_[i], L_[i], S_[i]}; };
-        EvalColumns(C_.data(), item, trial_, [&](int32_t i) {
-            const double prop = ColumnSum(trial_.log, i);
-            const double cur = ColumnSum(term_.log, i);
-            if (d_->uMu[i] < myExp(prop - cur)) {
-                mu_[i] = pMu_[i];
-                ++ch_.acpt_mu[i];
-                KeepColumn(i);
-                kept_[i] = prop;
-            } else {
-                kept_[i] = cur;
-            }
-        });
-    }
-
-    void LoadingPhase() {
         for (int32_t i = 0; i < N_; ++i) pL_[i] = d_->zL[i] * ch_.sd_Lambda[i] + L_[i];
-        auto item = [this](int32_t i) { return Item{mu_[i], pL_[i], S_[i]}; };
-        EvalColumns(C_.data(), item, trial_, [&](int32_t i) {
-            double prop = ColumnSum(trial_.log, i);
+        const int32_t parts = ColumnParts(pool_.active());
+        StartColumnSums(interceptSums_, parts);
+        StartColumnSums(loadingSums_, parts);
+        const uint32_t epoch = ++decisionEpoch_;
+        const int32_t columnTasks = N_ * parts;
+        RunWithDrawPieces(2 * columnTasks, 1, ch_.fixed_sgmE ? 2 : 1, [&](int32_t task) {
+            if (task < columnTasks) {
+                const int32_t i = task / parts;
+                if (!ColumnPart(Item{pMu_[i], L_[i], S_[i]}, i, task % parts, parts, interceptSums_[i], true)) return;
+                const double prop = interceptSums_[i].prop, cur = interceptSums_[i].cur;
+                if (d_->uMu[i] < myExp(prop - cur)) {
+                    mu_[i] = pMu_[i];
+                    ++ch_.acpt_mu[i];
+                    KeepColumn(i);
+                    kept_[i] = prop;
+                } else {
+                    kept_[i] = cur;
+                }
+                decided_[i].store(epoch, std::memory_order_release);
+                return;
+            }
+            const int32_t i = (task - columnTasks) / parts;
+            for (int32_t spins = 0; decided_[i].load(std::memory_order_acquire) != epoch;) Pause(spins);
+            if (!ColumnPart(Item{mu_[i], pL_[i], S_[i]}, i, task % parts, parts, loadingSums_[i], false)) return;
+            double prop = loadingSums_[i].prop;
             double cur = kept_[i];
             if (ch_.loading_prior_sd > 0.0) {
                 prop += LoadingLogPrior(pL_[i], ch_.loading_prior_sd);
@@ -339,14 +436,6 @@ private:
         });
     }
 
-    // Every kept term, person-major with items ascending, as LogP_C adds them.
-    double SumAll() const {
-        double s = 0.0;
-        for (int32_t j = 0; j < M_; ++j)
-            for (int32_t i = 0; i < N_; ++i) s += term_.log[Idx(i, j)];
-        return s;
-    }
-
     // C_ is the accepted vector A, B_ the trial vector. The current side of
     // a proposal is the last evaluated kept side, carried over proposals
     // that the order test rejects.
@@ -358,75 +447,123 @@ private:
         for (int32_t k = 1; k <= NB_ - 2; ++k) {
             const double c = d_->zC[k] * ch_.sd_C[k] + C_[k];
             double a = -1.0;
-            bool evaluated = false;
             double prop = 0.0;
-            const std::vector<int32_t>& aff = affected_[k];
             if (!(c <= B_[k - 1] || c >= B_[k + 1])) {
                 B_[k] = c;
-                const int32_t n = static_cast<int32_t>(aff.size());
-                // Only the distribution function at boundary k changes: at the
-                // upper boundary of code k+1, at the lower one of code k+2;
-                // the other one of each answer is the kept value.
-                pool_.Run(Chunks(n, kAnswerChunk), [&](int32_t task) {
-                    const int32_t p0 = task * kAnswerChunk, p1 = std::min(n, p0 + kAnswerChunk);
-                    const int32_t count = p1 - p0;
-                    TaskBuffers& b = Buffers();
-                    b.Reserve(count);
-                    double* phi = affectedPhi_.data() + p0;
-                    for (int32_t p = p0, q = 0; p < p1; ++p, ++q) {
-                        const int32_t idx = aff[p];
-                        const int32_t i = idx / M_, j = idx % M_;
-                        const double eta = L_[i] * T_[j] + mu_[i];
-                        phi[q] = (B_[k] - eta) / S_[i];
-                    }
-                    cmmn::Cum_NormalKC_batch(phi, phi, static_cast<size_t>(count));
-                    for (int32_t p = p0, q = 0; p < p1; ++p, ++q) {
-                        const size_t idx = static_cast<size_t>(aff[p]);
-                        const double P = code_[idx] == k + 1 ? phi[q] - term_.lo[idx] : term_.up[idx] - phi[q];
-                        affectedTerms_[p] = cmmn::myLog(P);
-                    }
-                });
+                double kept = 0.0;
+                prop = BoundaryProposal(k, !haveCurrent, kept);
                 if (!haveCurrent) {
-                    cur = SumAll();
+                    cur = kept;
                     haveCurrent = true;
                 }
-                SwapAffected(aff, k);
-                prop = SumAll();
-                evaluated = true;
                 a = myExp(prop - cur);
             }
             if (d_->uC[k] < a) {
                 C_[k] = B_[k];
                 ++ch_.acpt_C[k];
                 cur = prop;
+                KeepBoundaryTerms(k);
             } else {
-                if (evaluated) SwapAffected(aff, k);
                 B_[k] = C_[k];
             }
         }
     }
 
-    // Exchanges the kept terms of the answers boundary k touches with the
-    // trial ones, together with the distribution function at boundary k.
-    void SwapAffected(const std::vector<int32_t>& aff, int32_t k) {
-        for (size_t p = 0; p < aff.size(); ++p) {
-            const size_t idx = static_cast<size_t>(aff[p]);
-            std::swap(term_.log[idx], affectedTerms_[p]);
-            std::swap(code_[idx] == k + 1 ? term_.up[idx] : term_.lo[idx], affectedPhi_[p]);
+    // The likelihood of every answer (person-major, items ascending, as
+    // LogP_C adds them) with boundary k at B_[k]; with withCurrent also
+    // `current`, the same sum of the kept terms.
+    //
+    // Only the distribution function at boundary k changes: at the upper
+    // boundary of code k+1, at the lower one of code k+2; the other one of
+    // each answer is the kept value. Each task takes a range of persons and
+    // writes the new terms of the answers boundary k touches to trial_ (the
+    // new distribution value to trial_.up) and every answer's term to
+    // trialByPerson_ in the order of the sum (the kept terms, unchanged, to
+    // keptByPerson_); whoever finishes a range adds every finished range
+    // next in line, so the sum, a chain of dependent additions, runs while
+    // the other ranges are computed.
+    double BoundaryProposal(int32_t k, bool withCurrent, double& current) {
+        const int32_t tasks = BoundaryTasks(pool_.active());
+        boundaryOrder_.Start(tasks);
+        double prop = 0.0, cur = 0.0;
+        const double bk = B_[k];
+        pool_.Run(tasks, [&](int32_t task) {
+            const Range r = PartOf(M_, tasks, task);
+            TaskBuffers& b = Buffers();
+            b.Reserve(static_cast<size_t>(r.end - r.first) * N_);
+            int32_t n = 0;
+            for (int32_t j = r.first; j < r.end; ++j) {
+                for (int32_t i = 0; i < N_; ++i) {
+                    const size_t idx = Idx(i, j);
+                    const int32_t q = j * N_ + i;
+                    const double kept = term_.log[idx];
+                    if (withCurrent) keptByPerson_[q] = kept;
+                    const int32_t code = code_[idx];
+                    if (code == k + 1 || code == k + 2) {
+                        const double eta = L_[i] * T_[j] + mu_[i];
+                        b.eta[n] = (bk - eta) / S_[i];
+                        b.x[n] = q;
+                        b.at[n] = static_cast<int32_t>(idx);
+                        ++n;
+                    } else {
+                        trialByPerson_[q] = kept;
+                    }
+                }
+            }
+            cmmn::Cum_NormalKC_batch(b.eta.data(), b.out.data(), static_cast<size_t>(n));
+            for (int32_t p = 0; p < n; ++p) {
+                const size_t idx = static_cast<size_t>(b.at[p]);
+                const double phi = b.out[p];
+                const double P = code_[idx] == k + 1 ? phi - term_.lo[idx] : term_.up[idx] - phi;
+                const double t = cmmn::myLog(P);
+                trialByPerson_[b.x[p]] = t;
+                trial_.log[idx] = t;
+                trial_.up[idx] = phi;
+            }
+            boundaryOrder_.Finished(task, [&](int32_t done) {
+                const Range d = PartOf(M_, tasks, done);
+                const double* t = trialByPerson_.data();
+                const double* kt = keptByPerson_.data();
+                const int32_t q0 = d.first * N_, q1 = d.end * N_;
+                double s = prop, c = cur;
+                if (withCurrent) {
+                    for (int32_t q = q0; q < q1; ++q) {
+                        s += t[q];
+                        c += kt[q];
+                    }
+                } else {
+                    for (int32_t q = q0; q < q1; ++q) s += t[q];
+                }
+                prop = s;
+                cur = c;
+            });
+        });
+        current = cur;
+        return prop;
+    }
+
+    // After an accepted boundary proposal: its new terms and distribution
+    // values become the kept ones.
+    void KeepBoundaryTerms(int32_t k) {
+        for (const int32_t a : affected_[k]) {
+            const size_t idx = static_cast<size_t>(a);
+            term_.log[idx] = trial_.log[idx];
+            (code_[idx] == k + 1 ? term_.up[idx] : term_.lo[idx]) = trial_.up[idx];
         }
     }
 
     void ErrorSdPhase() {
-        if (ch_.fixed_sgmE) return;
+        if (ch_.fixed_sgmE) return;  // its draws came with the item phases
         for (int32_t i = 0; i < N_; ++i) pS_[i] = d_->zS[i] * ch_.sd_sgmE[i] + S_[i];
-        auto item = [this](int32_t i) { return Item{mu_[i], L_[i], pS_[i], pS_[i] <= 0.0}; };
-        EvalColumns(C_.data(), item, trial_, [&](int32_t i) {
+        const int32_t parts = ColumnParts(pool_.active());
+        StartColumnSums(interceptSums_, parts);
+        RunWithDrawPieces(N_ * parts, 2, 2, [&](int32_t task) {
+            const int32_t i = task / parts;
+            const bool skip = pS_[i] <= 0.0;
+            if (!ColumnPart(Item{mu_[i], L_[i], pS_[i], skip}, i, task % parts, parts, interceptSums_[i], !skip))
+                return;
             double a = -1.0;
-            double prop = 0.0;
-            if (!(pS_[i] <= 0.0)) {
-                prop = ColumnSum(trial_.log, i);
-                a = myExp(prop - ColumnSum(term_.log, i));
-            }
+            if (!skip) a = myExp(interceptSums_[i].prop - interceptSums_[i].cur);
             if (d_->uS[i] < a) {
                 S_[i] = pS_[i];
                 ++ch_.acpt_sgmE[i];
@@ -435,22 +572,28 @@ private:
         });
     }
 
+    static constexpr int64_t kDrawPieces = 3;
+
     MCMC_Cat& ch_;
     const int32_t M_, N_, NB_;
     WorkerPool pool_;
     std::vector<int32_t> code_;       // XCat, column-major
     Terms term_;   // kept terms of every answer under the current state
-    Terms trial_;  // proposal-side terms of an item phase
+    Terms trial_;  // proposal-side terms of an item phase or a boundary proposal
     std::vector<double> T_, mu_, L_, S_, C_, B_;  // the current state
     std::vector<double> pT_, pMu_, pL_, pS_;  // this phase's proposals
     IterationDraws draws_[2];  // this iteration's numbers and the next one's
     const IterationDraws* d_ = nullptr;
+    IterationDraws* next_ = nullptr;  // the next iteration's, while they are drawn
+    int64_t drawCount_ = 0;           // variate and uniform pairs per iteration
     rnp2to191::RNP2to191 beforeDrawAhead_;
     std::vector<double> kept_;        // kept side of each item's intercept update
-    std::unique_ptr<std::atomic<int32_t>[]> partsLeft_;  // per item, parts of its column to go
+    std::unique_ptr<ColumnSums[]> interceptSums_, loadingSums_;  // per item (error SDs use the first)
+    std::unique_ptr<std::atomic<uint32_t>[]> decided_;  // per item, the epoch of its last intercept decision
+    uint32_t decisionEpoch_ = 0;
     std::vector<std::vector<int32_t>> affected_;  // answers that boundary k touches
-    std::vector<double> affectedTerms_, affectedPhi_;
-    int32_t personChunks_ = 0, columnChunks_ = 0;
+    std::vector<double> trialByPerson_, keptByPerson_;  // terms in the order of the whole likelihood
+    InOrderParts boundaryOrder_;
 };
 
 }  // namespace

@@ -19,8 +19,14 @@
 // - A prior on the loadings is added to each side of a loading's decision
 //   after its column sum, as the literal sweep adds it.
 // - The terms of a phase are independent of each other: they are computed
-//   on all threads of the pool, in SIMD lanes, and each sum is then added
-//   alone, in its own order.
+//   on the threads of the pool, in SIMD lanes, in tasks sized to the number
+//   of threads. Each sum is still added alone, in its own order: a column,
+//   or the whole likelihood, is split into parts, and whoever finishes a
+//   part adds every finished part that is next in line, so that the chain
+//   of dependent additions runs while the other parts are computed.
+// - An item's loading is updated in the same job as the intercepts: its
+//   tasks follow all intercept tasks and start once that item's intercept
+//   decision is made.
 
 #include <cstdint>
 

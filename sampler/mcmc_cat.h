@@ -14,6 +14,7 @@
 #include "random/rnp2to191.h"
 #include "sampler/chain_data.h"
 #include "sampler/start_values.h"
+#include "sampler/thread_count_choice.h"
 
 namespace mcmc_cat {
 
@@ -63,6 +64,7 @@ public:
     // Let the sweep choose how many of them to use by timing its own
     // iterations (see ThreadCountChoice), instead of using all of them.
     bool sweep_threads_timed = false;
+    ThreadCountChoice::Tuning sweep_thread_tuning;  // how it times them
     // Called by do_mcmc with the iteration count each time it shows its
     // progress, before the text is shown.
     std::function<void(int32_t)> on_progress;

@@ -40,9 +40,9 @@ std::uint64_t SweepBytes(const ChainData& data) {
     const std::int64_t MN = M * N;
     // The codes; the kept and the trial log terms, each with the normal
     // distribution function at both boundaries; the answers each inner
-    // boundary touches (each answer touches at most two) with room for their
-    // new terms and distribution values; two iterations' variates and
-    // uniforms and the proposals.
+    // boundary touches (each answer touches at most two); every answer's
+    // term with and without a boundary proposal, person by person; two
+    // iterations' variates and uniforms and the proposals.
     std::uint64_t bytes = Ints(MN) + 6 * Doubles(MN) + 2 * Ints(MN) + 2 * Doubles(MN);
     bytes += 5 * Doubles(M) + 16 * Doubles(N) + 4 * Doubles(NBndry) + 4 * Doubles(N);
     bytes += HeapBlockBytes(static_cast<std::uint64_t>(NBndry) * 24);

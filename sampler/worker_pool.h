@@ -12,8 +12,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "sampler/pool_timing.h"
@@ -42,15 +44,18 @@ public:
     template <class Fn>
     void Run(int32_t tasks, Fn&& fn) {
         if (tasks <= 0) return;
+        using F = std::remove_reference_t<Fn>;
+        void* erased = const_cast<void*>(static_cast<const void*>(std::addressof(fn)));
+        const Thunk thunk = [](void* f, int32_t t) { (*static_cast<F*>(f))(t); };
         if (timing_ != nullptr) {
-            RunTimed(tasks, &fn, [](void* f, int32_t t) { (*static_cast<Fn*>(f))(t); });
+            RunTimed(tasks, erased, thunk);
             return;
         }
         if (active() == 1 || tasks == 1) {
             for (int32_t t = 0; t < tasks; ++t) fn(t);
             return;
         }
-        RunErased(tasks, &fn, [](void* f, int32_t t) { (*static_cast<Fn*>(f))(t); });
+        RunErased(tasks, erased, thunk);
     }
 
 private:
