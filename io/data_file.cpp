@@ -60,8 +60,9 @@ void ReadWhole(int fd, const std::string& name, std::string& bytes) {
     bytes.resize(std::size_t{1} << 16);
     for (;;) {
         if (size == bytes.size()) {
+            // While the buffer grows, the old and the new one are both held.
             const std::uint64_t grown = SaturatingMultiply(bytes.size(), 2);
-            CheckMemoryAvailable(grown, "the data read from " + name);
+            CheckMemoryAvailable(SaturatingAdd(grown, bytes.size()), "the data read from " + name);
             bytes.resize(static_cast<std::size_t>(grown));
         }
         const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
