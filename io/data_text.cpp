@@ -99,7 +99,8 @@ std::optional<std::string> DataText::Decode(std::string_view line) {
         if (!IsValidUtf8(line)) return std::nullopt;
         return std::string(line);
     }
-    return decoder_.Decode(line);
+    if (!decoder_) decoder_.emplace();
+    return decoder_->Decode(line);
 }
 
 std::string DataText::UndecodableLineText(std::string_view line) const {
@@ -121,7 +122,10 @@ std::string DataText::UndecodableLineText(std::string_view line) const {
 }
 
 std::string DataText::ReportBytes(std::string_view line) {
-    if (IsUnicode(encoding_)) return encoder_.Encode(line);
+    if (IsUnicode(encoding_)) {
+        if (!encoder_) encoder_.emplace();
+        return encoder_->Encode(line);
+    }
     return std::string(line);
 }
 

@@ -56,8 +56,10 @@ private:
     TextEncoding encoding_ = TextEncoding::Ascii;
     EncodingDetector detector_;
     std::string utf8_;  // the decoded text of a UTF-16 file
-    Cp932Decoder decoder_;
-    Cp932Encoder encoder_;
+    // Made when first needed: a converter costs more to open than a small
+    // file costs to read.
+    std::optional<Cp932Decoder> decoder_;
+    std::optional<Cp932Encoder> encoder_;
 };
 
 }  // namespace ordomega

@@ -579,6 +579,21 @@ const std::vector<Case>& InputCases() {
          },
          0, {"report.txt was saved.", "data file read as UTF-16 little-endian with a byte-order mark"},
          {"data.txt", "report.txt"}},
+        {"SpreadsheetUnicodeTextExportIsDecoded",
+         [](const std::string& dir) {
+             // A spreadsheet's "Unicode text": UTF-16 with tabs, saved as .tsv.
+             WriteFileBytes(dir + "/data.tsv", Utf16WithBom("id\t\xe8\xb3\xaa\xe5\x95\x8f\tb\r\n1\t1\t2\r\n2\t1\t7\r\n", false));
+             Prepared p = Simple(dir, dir + "/data.tsv");
+             p.args.insert(p.args.begin(), {"--categories", "3"});
+             std::string report = p.reportPath, data = dir + "/data.tsv";
+             p.verify = [=] {
+                 EXPECT_EQ(ReadFileBytes(report), "Input data file..." + data +
+                                                      "\r\n\r\nNumber of categories = 3\r\nInvalid category value...\r\n"
+                                                      "2\t1\t7\r\nMissing values = empty, NA   answers = 0   whole rows = 0\r\n");
+             };
+             return p;
+         },
+         1, {"Invalid Data Value"}, {"data.tsv", "report.txt"}},
         {"FullWidthDigitsGiveTheGoldenReport",
          [](const std::string& dir) {
              const std::string text = ReadFileBytes(testing::TestDataPath("golden_k3.txt"));
