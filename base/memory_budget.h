@@ -10,10 +10,12 @@
 
 namespace ordomega {
 
-// Bytes this process can still allocate and use: the smallest of the memory
-// the system reports as available (free memory that can be reclaimed plus
-// free swap), the room left under the process's memory control group and the
-// room left under its address-space and data-size limits.
+// Bytes this process can still allocate and use. On Linux: the smallest of
+// the memory the system reports as available (free memory that can be
+// reclaimed plus free swap), the room left under the process's memory control
+// group and the room left under its address-space and data-size limits. On
+// Windows: the smallest of the memory the system can still commit, the
+// process's free address space and the room under a job object's limit.
 std::uint64_t AvailableMemoryBytes();
 
 // A size for messages in plain decimal with a decimal point, independent of

@@ -1,13 +1,14 @@
 // ordomega-cli DATA_FILE REPORT_FILE: one analysis run from the command line.
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/command_line.h"
+#include "base/console.h"
 #include "cli/cli_options.h"
 #include "cli/console_user_interface.h"
 #include "cli/output_targets.h"
@@ -39,9 +40,17 @@ const ordomega::FailureWording kFailureWording{
     .unknown = "unexpected failure; the report was not completed.",
 };
 
+void WriteError(const std::string& text) { ordomega::platform::WriteText(ordomega::platform::StandardStream::Error, text); }
+
+// Writes text to standard output; the errno of a failed write, or 0.
+int WriteOutput(const std::string& text) {
+    errno = 0;
+    if (ordomega::platform::WriteText(ordomega::platform::StandardStream::Output, text)) return 0;
+    return errno != 0 ? errno : EIO;
+}
+
 int Fail(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "ordomega-cli: %s\n", message.c_str());
+    WriteError("ordomega-cli: " + message + "\n");
     return kExitFailure;
 }
 
@@ -67,9 +76,8 @@ void SayExtrasNotWritten(const ordomega::cli::CliOptions& options) {
     std::string files;
     for (std::size_t i = 0; i < named.size(); ++i)
         files += (i == 0 ? "" : i + 1 == named.size() ? " and " : ", ") + named[i];
-    std::fflush(stdout);
-    std::fprintf(stderr, "ordomega-cli: %s %s not written, as the data hold invalid category values.\n",
-                 files.c_str(), named.size() == 1 ? "was" : "were");
+    WriteError("ordomega-cli: " + files + (named.size() == 1 ? " was" : " were") +
+               " not written, as the data hold invalid category values.\n");
 }
 
 // The --json, --plot and --html files, opened before the run so that a folder that
@@ -94,13 +102,10 @@ void FinishRun(const ordomega::cli::CliOptions& options, const std::string& data
     const ordomega::AnalysisStageResult& result = run.stages;
     using namespace ordomega;
     const RunDiagnostics diagnostics = DiagnoseRun(result, options.independentChains);
-    std::fflush(stdout);
-    std::fputs(DiagnosticsText(diagnostics).c_str(), stderr);
-    std::fputs(ItemDroppedText(result).c_str(), stderr);
-    std::fputs(CutoffProbabilitiesText(CutoffProbabilities(result.main.OmegaDraws, options.cutoffs),
-                                       result.main.OmegaDraws.size())
-                   .c_str(),
-               stderr);
+    WriteError(DiagnosticsText(diagnostics));
+    WriteError(ItemDroppedText(result));
+    WriteError(CutoffProbabilitiesText(CutoffProbabilities(result.main.OmegaDraws, options.cutoffs),
+                                       result.main.OmegaDraws.size()));
     SummaryContext context;
     context.dataPath = options.dataPath;
     context.dataSha256 = dataSha256;
@@ -135,16 +140,12 @@ int main(int argc, char** argv) {
     using namespace ordomega;
     // A file-size limit then makes a write fail with a message instead of
     // killing the program.
-    std::signal(SIGXFSZ, SIG_IGN);
+    platform::PrepareCommandLineProcess();
     try {
-        const cli::CliOptions options = cli::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-        if (options.help) {
-            std::fputs(cli::HelpText().c_str(), stdout);
-            return CheckedExit(kExitSaved);
-        }
+        const cli::CliOptions options = cli::ParseCommandLine(platform::CommandLineArguments(argc, argv));
+        if (options.help) return CheckedExit(kExitSaved, "", WriteOutput(cli::HelpText()));
         if (options.version) {
-            std::printf("ordomega-cli %s\n", ProgramVersion());
-            return CheckedExit(kExitSaved);
+            return CheckedExit(kExitSaved, "", WriteOutput(std::string("ordomega-cli ") + ProgramVersion() + "\n"));
         }
         cli::ConsoleUserInterface ui;
         DataFile data = OpenDataFile(options.dataPath);

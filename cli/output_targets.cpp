@@ -3,14 +3,17 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/file_system.h"
+
 namespace ordomega::cli {
 
 namespace {
 
 // Same file when both exist (device and inode); otherwise the same path once
 // made absolute and free of "." and ".." and of links in existing parts.
-bool SameTarget(const std::string& a, const std::string& b) {
+bool SameTarget(const std::string& pathA, const std::string& pathB) {
     namespace fs = std::filesystem;
+    const fs::path a = platform::NativePath(pathA), b = platform::NativePath(pathB);
     std::error_code ea, eb;
     if (fs::exists(a, ea) && fs::exists(b, eb)) {
         std::error_code e;
@@ -20,7 +23,7 @@ bool SameTarget(const std::string& a, const std::string& b) {
     std::error_code e1, e2;
     const fs::path ca = fs::weakly_canonical(fs::absolute(a), e1);
     const fs::path cb = fs::weakly_canonical(fs::absolute(b), e2);
-    if (e1 || e2) return a == b;
+    if (e1 || e2) return pathA == pathB;
     return ca == cb;
 }
 

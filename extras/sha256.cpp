@@ -8,8 +8,8 @@
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
-#include <unistd.h>
 
+#include "base/file_system.h"
 #include "base/run_error.h"
 
 namespace ordomega {
@@ -76,16 +76,15 @@ std::string Sha256HexOfFile(const std::string& path) {
 std::string Sha256HexOfDescriptor(int fd, const std::string& path) {
     Sha256 h;
     char buf[65536];
-    off_t offset = 0;
+    std::uint64_t offset = 0;
     for (;;) {
-        const ssize_t got = ::pread(fd, buf, sizeof buf, offset);
+        const std::int64_t got = platform::ReadAt(fd, buf, sizeof buf, offset);
         if (got < 0) {
-            if (errno == EINTR) continue;
             throw RunError("Cannot read the data file " + path + " to compute its checksum: " + std::strerror(errno));
         }
         if (got == 0) break;
         h.Update(buf, static_cast<std::size_t>(got));
-        offset += got;
+        offset += static_cast<std::uint64_t>(got);
     }
     return Hex(h.Final());
 }

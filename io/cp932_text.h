@@ -1,9 +1,7 @@
 #pragma once
 // Conversion between CP932 (Windows Shift_JIS) bytes and the program's UTF-8
-// text, through glibc's iconv. Each object keeps its own converter, so it is
-// cheap to use line by line; objects are not shared between threads.
-
-#include <iconv.h>
+// text, through the system's converter (base/cp932_conversion.h). Cheap to
+// use line by line.
 
 #include <optional>
 #include <string>
@@ -16,30 +14,16 @@ inline constexpr char kCp932Replacement = '?';
 
 class Cp932Decoder {
 public:
-    Cp932Decoder();
-    ~Cp932Decoder();
-    Cp932Decoder(const Cp932Decoder&) = delete;
-    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
     // The UTF-8 text of bytes, or nothing when bytes are not valid CP932.
     std::optional<std::string> Decode(std::string_view bytes);
-
-private:
-    iconv_t cd_;
 };
 
 class Cp932Encoder {
 public:
-    Cp932Encoder();
-    ~Cp932Encoder();
-    Cp932Encoder(const Cp932Encoder&) = delete;
-    Cp932Encoder& operator=(const Cp932Encoder&) = delete;
     // The CP932 bytes of utf8. A character that CP932 has no code for, and a
     // byte that is not part of a valid UTF-8 character, becomes
     // kCp932Replacement.
     std::string Encode(std::string_view utf8);
-
-private:
-    iconv_t cd_;
 };
 
 // True when text is well-formed UTF-8 (no overlong forms, no surrogates).

@@ -1,9 +1,5 @@
 #include "io/data_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <utility>
 
@@ -18,8 +14,7 @@ DataFile::DataFile(DataFile&& other) noexcept
       fd_(std::exchange(other.fd_, -1)),
       inMemory_(std::exchange(other.inMemory_, false)),
       bytes_(std::move(other.bytes_)),
-      device_(other.device_),
-      inode_(other.inode_) {}
+      identity_(other.identity_) {}
 
 DataFile& DataFile::operator=(DataFile&& other) noexcept {
     if (this != &other) {
@@ -28,8 +23,7 @@ DataFile& DataFile::operator=(DataFile&& other) noexcept {
         fd_ = std::exchange(other.fd_, -1);
         inMemory_ = std::exchange(other.inMemory_, false);
         bytes_ = std::move(other.bytes_);
-        device_ = other.device_;
-        inode_ = other.inode_;
+        identity_ = other.identity_;
     }
     return *this;
 }
@@ -38,7 +32,7 @@ DataFile::~DataFile() { Close(); }
 
 void DataFile::Close() {
     if (fd_ >= 0) {
-        ::close(fd_);
+        platform::Close(fd_);
         fd_ = -1;
     }
     inMemory_ = false;
@@ -46,9 +40,9 @@ void DataFile::Close() {
 }
 
 bool DataFile::IsSameFileAs(const std::string& path) const {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return false;
-    return st.st_dev == device_ && st.st_ino == inode_;
+    platform::FileInfo info;
+    if (!platform::InfoOfPath(path, info)) return false;
+    return info.identity == identity_;
 }
 
 namespace {
@@ -65,9 +59,8 @@ void ReadWhole(int fd, const std::string& name, std::string& bytes) {
             CheckMemoryAvailable(SaturatingAdd(grown, bytes.size()), "the data read from " + name);
             bytes.resize(static_cast<std::size_t>(grown));
         }
-        const ssize_t n = ::read(fd, bytes.data() + size, bytes.size() - size);
+        const std::int64_t n = platform::Read(fd, bytes.data() + size, bytes.size() - size);
         if (n < 0) {
-            if (errno == EINTR) continue;
             throw RunError("Cannot read the data file " + name + ": " + SystemErrorText(errno) + ".");
         }
         if (n == 0) break;
@@ -83,64 +76,59 @@ DataFile OpenDataFile(const std::string& path) {
     if (path.empty()) throw RunError("Cannot open the data file: no file name was given.");
     DataFile file;
     if (path == "-") {
-        struct stat st {};
-        if (::fstat(STDIN_FILENO, &st) != 0) {
+        const int input = platform::StandardInput();
+        platform::FileInfo info;
+        if (!platform::InfoOfOpenFile(input, info)) {
             throw RunError(std::string("Cannot read the data file ") + kStandardInputName + ": " +
                            SystemErrorText(errno) + ".");
         }
         file.path_ = kStandardInputName;
-        ReadWhole(STDIN_FILENO, file.path_, file.bytes_);
+        ReadWhole(input, file.path_, file.bytes_);
         file.inMemory_ = true;
-        file.device_ = st.st_dev;
-        file.inode_ = st.st_ino;
+        file.identity_ = info.identity;
         return file;
     }
     const std::string what = "Cannot open the data file " + path + ": ";
     // Non-blocking, so that a named pipe cannot hold the program waiting for a
     // writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    int fd = platform::OpenForReading(path);
     if (fd < 0) throw RunError(what + SystemErrorText(errno) + ".");
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
+    platform::FileInfo info;
+    if (!platform::InfoOfOpenFile(fd, info)) {
         const int error = errno;
-        ::close(fd);
+        platform::Close(fd);
         throw RunError(what + SystemErrorText(error) + ".");
     }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
+    if (info.kind == platform::FileKind::Folder) {
+        platform::Close(fd);
         throw RunError(what + "it is a folder, not a file.");
     }
-    const bool stream = S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode);
-    if (!S_ISREG(st.st_mode) && !stream) {
-        ::close(fd);
+    const bool stream = info.kind == platform::FileKind::Pipe;
+    if (info.kind != platform::FileKind::Regular && !stream) {
+        platform::Close(fd);
         throw RunError(what + "it is neither a regular file nor a pipe.");
     }
     file.path_ = path;
     file.fd_ = fd;
-    file.device_ = st.st_dev;
-    file.inode_ = st.st_ino;
+    file.identity_ = info.identity;
     if (stream) {
         // A pipe can be read only once: its bytes are kept for both passes.
         std::string first;
         char byte;
-        ssize_t n;
         // Opened without waiting, a pipe that holds nothing and that no
         // program holds open for writing reads as its end at once.
-        while ((n = ::read(fd, &byte, 1)) < 0 && errno == EINTR) {
-        }
+        const std::int64_t n = platform::Read(fd, &byte, 1);
         if (n == 0) throw RunError(what + "it is a pipe, and nothing was written into it.");
         if (n > 0) first.push_back(byte);
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+        platform::MakeBlocking(fd);
         ReadWhole(fd, path, file.bytes_);
         file.bytes_.insert(0, first);
         file.inMemory_ = true;
-        ::close(fd);
+        platform::Close(fd);
         file.fd_ = -1;
         return file;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    platform::MakeBlocking(fd);
     return file;
 }
 

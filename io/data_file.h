@@ -5,9 +5,9 @@
 // Input that cannot be read twice (standard input, a pipe) is read whole
 // into memory when it is opened.
 
-#include <sys/types.h>
-
 #include <string>
+
+#include "base/file_system.h"
 
 namespace ordomega {
 
@@ -29,8 +29,9 @@ public:
     // True when the input was read into memory; Bytes() then holds it.
     bool InMemory() const { return inMemory_; }
     const std::string& Bytes() const { return bytes_; }
-    // True when the file at `path` is this very file (same device and inode),
-    // whatever spelling, symbolic link or hard link leads to it.
+    // True when the file at `path` is this very file (same device and inode,
+    // or volume and file index), whatever spelling, symbolic link or hard
+    // link leads to it.
     bool IsSameFileAs(const std::string& path) const;
     void Close();
 
@@ -40,8 +41,7 @@ private:
     int fd_ = -1;
     bool inMemory_ = false;
     std::string bytes_;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    platform::FileIdentity identity_;
 };
 
 // The name that "-" stands for, in the report and in messages.

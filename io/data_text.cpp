@@ -1,12 +1,10 @@
 #include "io/data_text.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 
+#include "base/file_system.h"
 #include "base/memory_budget.h"
 #include "base/run_error.h"
 #include "base/system_error_text.h"
@@ -24,36 +22,33 @@ void Detect(const DataFile& file, EncodingDetector& detector) {
         return;
     }
     // A small file needs no large buffer.
-    struct stat st {};
-    const std::size_t pieceSize =
-        ::fstat(file.Descriptor(), &st) == 0 && st.st_size >= 0 && static_cast<std::uint64_t>(st.st_size) < kDetectionPiece
-            ? static_cast<std::size_t>(st.st_size) + 1
-            : kDetectionPiece;
+    platform::FileInfo info;
+    const std::size_t pieceSize = platform::InfoOfOpenFile(file.Descriptor(), info) && info.size < kDetectionPiece
+                                      ? static_cast<std::size_t>(info.size) + 1
+                                      : kDetectionPiece;
     const std::unique_ptr<char[]> piece(new char[pieceSize]);
-    for (off_t offset = 0;;) {
-        const ssize_t n = ::pread(file.Descriptor(), piece.get(), pieceSize, offset);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw RunError("Cannot read the data file " + file.Path() + ": " + SystemErrorText(errno) + ".");
-        }
+    for (std::uint64_t offset = 0;;) {
+        const std::int64_t n = platform::ReadAt(file.Descriptor(), piece.get(), pieceSize, offset);
+        if (n < 0) throw RunError("Cannot read the data file " + file.Path() + ": " + SystemErrorText(errno) + ".");
         if (n == 0 || !detector.Feed(std::string_view(piece.get(), static_cast<std::size_t>(n)))) return;
-        offset += n;
+        offset += static_cast<std::uint64_t>(n);
     }
 }
 
 // The whole file, for the UTF-16 decoder.
 std::string WholeFile(const DataFile& file) {
     if (file.InMemory()) return file.Bytes();
-    const off_t size = ::lseek(file.Descriptor(), 0, SEEK_END);
-    if (size < 0) throw RunError("Cannot read the data file " + file.Path() + ": " + SystemErrorText(errno) + ".");
+    platform::FileInfo info;
+    if (!platform::InfoOfOpenFile(file.Descriptor(), info))
+        throw RunError("Cannot read the data file " + file.Path() + ": " + SystemErrorText(errno) + ".");
+    const std::uint64_t size = info.size;
     // The file's bytes and their UTF-8 text (at most half as long again).
     CheckMemoryAvailable(SaturatingAdd(static_cast<std::uint64_t>(size), static_cast<std::uint64_t>(size) / 2 * 3),
                          "the UTF-16 text of " + file.Path());
     std::string bytes(static_cast<std::size_t>(size), '\0');
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pread(file.Descriptor(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
+        const std::int64_t n = platform::ReadAt(file.Descriptor(), bytes.data() + done, bytes.size() - done, done);
         if (n < 0) throw RunError("Cannot read the data file " + file.Path() + ": " + SystemErrorText(errno) + ".");
         if (n == 0) throw RunError(file.Path() + ": the file changed while it was being read.");
         done += static_cast<std::size_t>(n);

@@ -1,12 +1,11 @@
 #include "io/line_reader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
 
+#include "base/file_system.h"
 #include "base/run_error.h"
 #include "base/system_error_text.h"
 #include "io/data_file.h"
@@ -44,7 +43,7 @@ LineReader::LineReader(const DataFile& file)
       buffer_(1 << 16, '\0') {}
 
 void LineReader::Rewind() {
-    if (fd_ >= 0 && ::lseek(fd_, 0, SEEK_SET) < 0) {
+    if (fd_ >= 0 && !platform::Rewind(fd_)) {
         throw RunError("Cannot read the data file " + path_ + ": " + SystemErrorText(errno) + ".");
     }
     memoryPos_ = 0;
@@ -70,9 +69,8 @@ bool LineReader::Fill() {
         if (n == 0) eof_ = true;
     }
     while (fd_ >= 0) {
-        const ssize_t n = ::read(fd_, buffer_.data(), buffer_.size());
+        const std::int64_t n = platform::Read(fd_, buffer_.data(), buffer_.size());
         if (n < 0) {
-            if (errno == EINTR) continue;
             throw RunError("Cannot read the data file " + path_ + ": " + SystemErrorText(errno) + ".");
         }
         pos_ = 0;

@@ -41,9 +41,6 @@ public:
 
 private:
     std::string FreshName(const std::string& what, const std::function<bool(const std::string&)>& create);
-    // Copies the unnamed file's bytes into a new file at path; false (errno
-    // set) when that fails.
-    bool CopyToNewFile(const std::string& path);
     void Flush();
     void Discard() noexcept;
     [[noreturn]] void Fail(const std::string& action, int error);

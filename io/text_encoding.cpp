@@ -1,8 +1,8 @@
 #include "io/text_encoding.h"
 
-#include <iconv.h>
-
 #include <cstring>
+
+#include "base/cp932_conversion.h"
 
 namespace ordomega {
 
@@ -67,19 +67,6 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
         out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
-}
-
-bool IsValidEucJp(std::string_view line) {
-    iconv_t cd = iconv_open("UTF-8", "EUC-JP");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    std::string out(line.size() * 3 + 4, '\0');
-    char* in = const_cast<char*>(line.data());
-    std::size_t inLeft = line.size();
-    char* dst = out.data();
-    std::size_t outLeft = out.size();
-    const bool ok = iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1);
-    iconv_close(cd);
-    return ok;
 }
 
 }  // namespace
