@@ -4,10 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
-
-#include <openssl/err.h>
-#include <openssl/evp.h>
 
 #include "base/file_system.h"
 #include "base/run_error.h"
@@ -26,35 +22,7 @@ std::string Hex(const std::array<uint8_t, 32>& digest) {
     return out;
 }
 
-// The library's failures are not the user's doing and cannot be retried; the
-// message says which step failed and the library's own reason.
-[[noreturn]] void LibraryFailure(const char* step) {
-    char reason[256] = "no reason given";
-    if (const unsigned long code = ERR_get_error(); code != 0) ERR_error_string_n(code, reason, sizeof reason);
-    ERR_clear_error();
-    throw RunError(std::string("The system's crypto library could not ") + step + " a SHA-256 checksum: " + reason);
-}
-
 }  // namespace
-
-void Sha256::ContextDeleter::operator()(evp_md_ctx_st* context) const { EVP_MD_CTX_free(context); }
-
-Sha256::Sha256() : context_(EVP_MD_CTX_new()) {
-    if (!context_) throw std::bad_alloc();
-    if (EVP_DigestInit_ex(context_.get(), EVP_sha256(), nullptr) != 1) LibraryFailure("start");
-}
-
-void Sha256::Update(const void* data, std::size_t size) {
-    if (size > 0 && EVP_DigestUpdate(context_.get(), data, size) != 1) LibraryFailure("compute");
-}
-
-std::array<uint8_t, 32> Sha256::Final() {
-    std::array<uint8_t, 32> digest;
-    unsigned int length = 0;
-    if (EVP_DigestFinal_ex(context_.get(), digest.data(), &length) != 1 || length != digest.size())
-        LibraryFailure("finish");
-    return digest;
-}
 
 std::string Sha256Hex(std::string_view bytes) {
     Sha256 h;

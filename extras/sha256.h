@@ -1,7 +1,9 @@
 #pragma once
 // SHA-256 message digest (FIPS 180-4), used to identify the data file that a
 // summary was computed from. The digest itself comes from the system's
-// crypto library (OpenSSL's libcrypto, through its EVP interface).
+// crypto library: OpenSSL's libcrypto, through its EVP interface
+// (sha256_posix.cpp), or on Windows the system's CNG (bcrypt.dll,
+// sha256_win32.cpp).
 
 #include <array>
 #include <cstddef>
@@ -9,8 +11,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-
-struct evp_md_ctx_st;  // OpenSSL's EVP_MD_CTX, kept out of this header
 
 namespace ordomega {
 
@@ -25,10 +25,11 @@ public:
     std::array<uint8_t, 32> Final();
 
 private:
+    struct Context;  // the library's digest state, kept out of this header
     struct ContextDeleter {
-        void operator()(evp_md_ctx_st* context) const;
+        void operator()(Context* context) const;
     };
-    std::unique_ptr<evp_md_ctx_st, ContextDeleter> context_;
+    std::unique_ptr<Context, ContextDeleter> context_;
 };
 
 // Lower-case hexadecimal digest of a byte string.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building and testing need, only those
 # that are missing. Safe to run again; needs root (or sudo) when it installs.
+# With the argument "windows": what the Windows build, its tests under Wine
+# and its zip need (scripts/build-windows.sh).
 set -euo pipefail
 
 packages=(
@@ -13,6 +15,15 @@ packages=(
   librsvg2-bin
   libssl-dev nlohmann-json3-dev libboost-math-dev
 )
+if [ "${1:-}" = "windows" ]; then
+  packages=(
+    cmake ninja-build
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    wine64
+    xvfb xauth xdotool imagemagick fonts-ipafont-gothic
+    zip
+  )
+fi
 
 missing=()
 for p in "${packages[@]}"; do
