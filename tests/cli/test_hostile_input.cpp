@@ -21,6 +21,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ namespace fs = std::filesystem;
 using testing::CliOptions;
 using testing::CliResult;
 using testing::RunCli;
+using testing::TestingWindowsCli;
 
 // ---------------------------------------------------------------------------
 // Data files.
@@ -128,6 +131,10 @@ struct Prepared {
     std::string listed;                // folder whose entries are compared (default: the case folder)
     long maxRssKb = 0;                 // bound of the peak memory, 0: none
     std::shared_ptr<void> cleanup;     // undoes what the case set up (a mount)
+    // Where the Windows program (under Wine) differs by design: the parts of
+    // its message, and whether a killed run may leave its temporary file.
+    std::optional<std::vector<std::string>> windowsMessage;
+    bool mayLeaveTemporaryFile = false;
 };
 
 struct Case {
@@ -308,6 +315,7 @@ const std::vector<Case>& Cases() {
              Prepared p = WithData(dir, data + "/\n");
              p.options.addressSpaceLimit = rlim_t{1} << 30;
              if (kMemoryScale != 1) p.skip = "the checkers reserve more address space than the limit";
+             if (TestingWindowsCli()) p.skip = "Windows has no address-space limit (the program reads a job object's)";
              return p;
          },
          2, {"the 10000000 data rows of", "need about", "of memory, but only"}, {"data.txt"}},
@@ -356,7 +364,11 @@ const std::vector<Case>& Cases() {
          [](const std::string& dir) {
              std::string path = dir;
              while (path.size() < 5000) path += "/" + std::string(200, 'd');
-             return Simple(dir, path + "/data.txt");
+             Prepared p = Simple(dir, path + "/data.txt");
+             // Windows takes paths of up to 32767 characters, as long as its
+             // whole command line may be: this one only leads nowhere.
+             p.windowsMessage = {"Cannot open the data file", "No such file or directory"};
+             return p;
          },
          2, {"Cannot open the data file", "too long"}, {}},
         {"NonAsciiPathsAreWrittenInCp932",
@@ -387,9 +399,21 @@ const std::vector<Case>& Cases() {
              p.args[1] = p.reportPath;
              p.options.unprivileged = true;
              p.listed = locked;
+             if (TestingWindowsCli()) p.skip = "Wine runs programs only for the owner of its prefix";
              return p;
          },
          2, {"locked", "ermission denied"}, {}},
+        {"ReadOnlyReportIsKept",
+         [](const std::string& dir) {
+             // Read-only for its owner too: Wine shows the file as read-only.
+             OpenToAll(dir);
+             Prepared p = WithData(dir, InvalidDataFile());
+             WriteFileBytes(p.reportPath, "OLD REPORT\r\n");
+             chmod(p.reportPath.c_str(), 0444);
+             p.options.unprivileged = !TestingWindowsCli();
+             return p;
+         },
+         2, {"report.txt", "ermission denied"}, {"data.txt", "report.txt"}},
         {"FullDiskKeepsTheOldReport",
          [](const std::string& dir) {
              // A tiny file system when this machine lets the tests mount one;
@@ -452,6 +476,8 @@ const std::vector<Case>& StoppedRuns() {
              WriteFileBytes(p.reportPath, "OLD REPORT\r\n");
              p.options.signal = SIGKILL;
              p.options.signalAfterMs = 300;
+             // Windows has no unnamed files: the report's temporary file stays.
+             p.mayLeaveTemporaryFile = TestingWindowsCli();
              return p;
          },
          128 + SIGKILL, {}, {"data.txt", "report.txt"}},
@@ -551,6 +577,7 @@ const std::vector<Case>& InputCases() {
              Prepared p = Simple(dir, dir + "/da\nta\x1b.txt");
              std::string report = p.reportPath, expected = "Input data file..." + dir + "/da?ta?.txt\r\n";
              p.verify = [=] { EXPECT_EQ(ReadFileBytes(report).substr(0, expected.size()), expected); };
+             if (TestingWindowsCli()) p.skip = "Windows file names cannot hold control characters";
              return p;
          },
          1, {"Invalid Data Value"}, {"da\nta\x1b.txt", "report.txt"}},
@@ -626,12 +653,15 @@ const std::vector<Case>& InputCases() {
              std::vector<std::string> rows;
              for (int i = 0; i < 20000; ++i) rows.push_back(std::to_string(i) + " 1 4");
              rows.push_back("20000 5 2");
-             Prepared p = Simple(dir, "/dev/stdin");
+             // Windows has no /dev/stdin: there "-" reads standard input.
+             const std::string name = TestingWindowsCli() ? "-" : "/dev/stdin";
+             Prepared p = Simple(dir, name);
              p.options.stdinPipe = true;
              p.options.stdinBytes = DataFileText(4, {"a", "b"}, {"1", "1"}, rows);
              std::string report = p.reportPath;
+             const std::string shown = TestingWindowsCli() ? "(standard input)" : name;
              p.verify = [=] {
-                 EXPECT_EQ(ReadFileBytes(report), "Input data file.../dev/stdin\r\n\r\nNumber of categories = 4\r\n"
+                 EXPECT_EQ(ReadFileBytes(report), "Input data file..." + shown + "\r\n\r\nNumber of categories = 4\r\n"
                                                   "Invalid category value...\r\n20000 5 2\r\n");
              };
              return p;
@@ -653,6 +683,9 @@ const std::vector<Case>& InputCases() {
              Prepared p = WithData(dir, PatternData(4, 3, 40));
              p.reportPath = dir + "/" + std::string(252, 'r') + ".txt";
              p.args[1] = p.reportPath;
+             // Windows counts a name in UTF-16 units.
+             p.windowsMessage = {"Cannot create the report file",
+                                 "its name is 256 characters long, but the file system allows at most 255"};
              return p;
          },
          2, {"Cannot create the report file", "its name is 256 bytes long, but the file system allows at most 255"},
@@ -661,6 +694,7 @@ const std::vector<Case>& InputCases() {
          [](const std::string& dir) {
              Prepared p = WithData(dir, PatternData(4, 3, 40));
              p.args.insert(p.args.begin(), {"--json", dir + "/" + std::string(300, 'j')});
+             p.windowsMessage = {"Cannot create the JSON summary file", "its name is 300 characters long"};
              return p;
          },
          2, {"Cannot create the JSON summary file", "its name is 300 bytes long"}, {"data.txt"}},
@@ -674,6 +708,9 @@ const std::vector<Case>& InputCases() {
              }
              p.reportPath = folder + "/" + std::string(250, 'r');
              p.args[1] = p.reportPath;
+             if (TestingWindowsCli()) {
+                 p.skip = "Windows takes paths of up to 32767 characters, as long as its whole command line may be";
+             }
              return p;
          },
          2, {"Cannot create the report file", "bytes long, more than the 4095 the system allows"},
@@ -822,7 +859,9 @@ TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
     ASSERT_FALSE(r.timedOut) << "the program did not end within " << p.options.timeoutSeconds << " s";
     EXPECT_EQ(r.status, c.status) << "stdout: " << r.out << "\nstderr: " << r.err;
     const std::string& shown = c.status == 2 ? r.err : r.out + r.err;
-    for (const auto& part : c.message) {
+    const std::vector<std::string>& message =
+        TestingWindowsCli() && p.windowsMessage ? *p.windowsMessage : c.message;
+    for (const auto& part : message) {
         EXPECT_TRUE(Contains(shown, part)) << "expected \"" << part << "\" in:\n" << shown;
     }
     if (c.status == 2) {
@@ -835,7 +874,12 @@ TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
         EXPECT_FALSE(Contains(r.err.substr(0, r.err.size() - lastLine.size()), "ordomega-cli: ")) << r.err;
         EXPECT_FALSE(Contains(r.out, "was saved")) << r.out;
     }
-    EXPECT_EQ(Entries(listed), c.left);
+    std::vector<std::string> left = Entries(listed);
+    if (p.mayLeaveTemporaryFile) {
+        static const std::regex kTemporary(R"(\.ordomega-[0-9a-z]{6}\.tmp)");
+        std::erase_if(left, [](const std::string& name) { return std::regex_match(name, kTemporary); });
+    }
+    EXPECT_EQ(left, c.left);
     if (p.maxRssKb > 0) {
         EXPECT_LT(r.maxRssKb, p.maxRssKb * kMemoryScale) << "peak memory in KB";
     }

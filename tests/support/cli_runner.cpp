@@ -15,11 +15,18 @@
 namespace ordomega::testing {
 
 std::string CliPath() {
+    if (const char* windows = std::getenv("ORDOMEGA_WINDOWS_CLI"); windows != nullptr && *windows != '\0')
+        return windows;
 #ifdef ORDOMEGA_CLI_PATH
     return ORDOMEGA_CLI_PATH;
 #else
     return "";
 #endif
+}
+
+bool TestingWindowsCli() {
+    const char* windows = std::getenv("ORDOMEGA_WINDOWS_CLI");
+    return windows != nullptr && *windows != '\0';
 }
 
 namespace {
@@ -59,6 +66,12 @@ CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options
     int outFd = AnonymousFile();
     int errFd = AnonymousFile();
     std::vector<char*> argv;
+    std::string loader = program;
+    if (TestingWindowsCli()) {
+        const char* wine = std::getenv("ORDOMEGA_WINE");
+        loader = wine != nullptr && *wine != '\0' ? wine : "wine";
+        argv.push_back(const_cast<char*>(loader.c_str()));
+    }
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -100,7 +113,11 @@ CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options
         if (options.unprivileged && geteuid() == 0) {
             if (setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
         }
-        execv(program.c_str(), argv.data());
+        if (loader.find('/') == std::string::npos) {
+            execvp(loader.c_str(), argv.data());
+        } else {
+            execv(loader.c_str(), argv.data());
+        }
         _exit(127);
     }
     if (pid < 0) {

@@ -38,8 +38,14 @@ struct CliResult {
     bool timedOut = false;  // killed for running past the time limit
 };
 
-// Path of the ordomega-cli program under test.
+// Path of the ordomega-cli program under test: the one of this build, or
+// the Windows program named by ORDOMEGA_WINDOWS_CLI, which then runs under
+// the Wine loader named by ORDOMEGA_WINE.
 std::string CliPath();
+
+// True when the program under test is the Windows one (under Wine): the
+// tests then expect what Windows does where it differs.
+bool TestingWindowsCli();
 
 // Runs ordomega-cli with the arguments (without the program name), with
 // standard input as the options say, and waits for it to end.
