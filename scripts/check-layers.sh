@@ -8,7 +8,8 @@
 #   io                        base
 #   run                       base random numerics sampler io
 #   extras                    the above and run
-#   cli, gui                  the above and extras (not each other)
+#   cli, gui, win32           the above and extras (not each other; win32 is
+#                             the desktop program for Windows)
 # The testing layer (testing/, tests/, bench/, fuzz/) may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,6 +24,7 @@ declare -A allowed=(
   [extras]="base random numerics sampler io run extras"
   [cli]="base random numerics sampler io run extras cli"
   [gui]="base random numerics sampler io run extras gui"
+  [win32]="base random numerics sampler io run extras win32"
 )
 
 status=0

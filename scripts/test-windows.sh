@@ -5,7 +5,9 @@
 #   - the CP932 table of both builds, compared;
 #   - the golden-report table and the hostile-input table of the test suite
 #     (Linux programs) with ordomega-cli.exe as the program under test;
-#   - the example's report, compared byte for byte with the Linux build's.
+#   - the example's report, compared byte for byte with the Linux build's;
+#   - one drive of the desktop program ordomega.exe under Xvfb
+#     (tests/windows/drive-desktop.sh).
 # Builds what is missing first (scripts/build-windows.sh, and the Linux
 # programs that the checks compare with).
 set -euo pipefail
@@ -58,4 +60,6 @@ echo "--- hostile input"
 "$LINUX_DIR/tests/test_hostile_input" --gtest_brief=1
 unset ORDOMEGA_WINDOWS_CLI
 
+echo "--- desktop program"
+bash tests/windows/drive-desktop.sh "$WIN_DIR/ordomega.exe" "$work/desktop"
 echo "=== Windows build: all checks passed"
