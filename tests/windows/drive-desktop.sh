@@ -11,7 +11,7 @@
 # Needs WINEPREFIX (and WINEDEBUG) set by the caller. With SCREENSHOTS set to
 # a folder, a picture of every step is kept there.
 set -euo pipefail
-exe=$1
+exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$2
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 data_source=${3:-$source_dir/tests/data/golden_k3.txt}
@@ -31,10 +31,15 @@ fail() {
     exit 1
 }
 
+# A picture of the window $2 with its frame (default: the whole screen).
 shot() {
     [ -n "${SCREENSHOTS:-}" ] || return 0
     sleep 0.5
-    import -display "$DISPLAY" -window root "$SCREENSHOTS/$1.png"
+    if [ -n "${2:-}" ]; then
+        import -display "$DISPLAY" -frame -window "$2" "$SCREENSHOTS/$1.png"
+    else
+        import -display "$DISPLAY" -window root "$SCREENSHOTS/$1.png"
+    fi
 }
 
 # Waits up to $2 seconds for a window whose title matches $1; prints its id.
@@ -68,30 +73,31 @@ trap cleanup EXIT
 for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >"$work/openbox.log" 2>&1 &
 
-"$WINE" "$exe" >"$work/program.log" 2>&1 &
+# Started in the data file's folder, where the open dialog then looks first.
+(cd "$work" && exec "$WINE" "$exe") >"$work/program.log" 2>&1 &
 program=$!
 
 form=$(wait_window '^Form1$' 60)
-shot main-window
+shot main-window "$form"
 xdotool windowactivate --sync "$form" >/dev/null 2>&1 || xdotool windowfocus --sync "$form"
 xdotool key --window "$form" space  # GO has the focus
 
 open_dialog=$(wait_window '入力データファイル名？' 30)
-shot open-dialog
+shot open-dialog "$open_dialog"
 xdotool windowactivate --sync "$open_dialog" >/dev/null 2>&1 || true
 xdotool key ctrl+a
 xdotool type --delay 5 "$(windows_path "$work/data.txt")"
 xdotool key Return
 
 save_dialog=$(wait_window '出力ファイル名' 30)
-shot save-dialog
+shot save-dialog "$save_dialog"
 xdotool windowactivate --sync "$save_dialog" >/dev/null 2>&1 || true
 xdotool type --delay 5 "$(windows_path "$work/report")"  # ".txt" is added
 xdotool key Return
 
-wait_window '^DispMessage$' 30 >/dev/null
+progress=$(wait_window '^DispMessage$' 30)
 sleep 1  # a few texts
-shot progress
+shot progress "$progress"
 
 # The report is saved before the message says so.
 for _ in $(seq 1200); do
@@ -101,7 +107,7 @@ for _ in $(seq 1200); do
 done
 [ -f "$work/report.txt" ] || fail "no report within 120 s"
 sleep 1
-shot saved
+shot saved "$(xdotool getactivewindow 2>/dev/null || true)"
 xdotool key Return  # OK
 
 for _ in $(seq 300); do
