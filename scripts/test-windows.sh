@@ -12,7 +12,6 @@
 # programs that the checks compare with).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-ROOT=$PWD
 WIN_DIR=${WINDOWS_BUILD_DIR:-build-windows}
 LINUX_DIR=${BUILD_DIR:-build}
 
@@ -53,7 +52,7 @@ echo "--- the example's report, against the Linux build's"
 cmp "$work/example-linux.txt" "$work/example-windows.txt"
 echo "identical"
 
-export ORDOMEGA_WINDOWS_CLI=$ROOT/$WIN_DIR/ordomega-cli.exe ORDOMEGA_WINE=$WINE
+export ORDOMEGA_WINDOWS_CLI=$(cd "$WIN_DIR" && pwd)/ordomega-cli.exe ORDOMEGA_WINE=$WINE
 echo "--- golden reports"
 "$LINUX_DIR/tests/test_golden_reports" --gtest_filter='Fixtures/*' --gtest_brief=1
 echo "--- hostile input"
