@@ -137,6 +137,9 @@ void DataSection(Page& p, const SummaryContext& ctx, const AnalysisStageResult& 
     p.Fact("Persons (rows)", Count(r.M));
     p.Fact("Selected items", Count(r.N));
     p.Fact("Categories", Count(r.nCat) + (r.nCatFromData ? " (the largest code in the selected columns)" : ""));
+    if (r.fixedErrorSds)
+        p.Fact("Two-category model", "every error SD SgmE fixed at 1 to identify the model; each loading with the prior N(0, " +
+                                         ShortestText(r.loadingPriorSd) + ")");
     if (r.missing.Declared()) {
         std::string tokens;
         for (const std::string& t : r.missing.tokens) {

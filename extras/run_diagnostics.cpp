@@ -5,6 +5,8 @@
 #include <cmath>
 #include <span>
 
+#include "extras/number_text.h"
+
 namespace ordomega {
 
 namespace {
@@ -93,6 +95,8 @@ RunDiagnostics DiagnoseRun(const AnalysisStageResult& result, bool independentCh
     if (result.encoding != TextEncoding::Ascii) d.dataEncoding = EncodingDescription(result.encoding);
     d.itemNames = result.selNames;
     d.missing = result.missing;
+    d.fixedErrorSds = result.fixedErrorSds;
+    d.loadingPriorSd = result.loadingPriorSd;
     d.tuningPasses = result.tuning.passes;
     d.tuningEnd = result.tuning.endedBy;
     d.tuningLastPassChanges = result.tuning.lastPassChanges;
@@ -100,13 +104,14 @@ RunDiagnostics DiagnoseRun(const AnalysisStageResult& result, bool independentCh
     d.independentChains = independentChains;
 
     // Rates of all main chains pooled per group; identical chains give the
-    // same figures as one chain. Only the inner boundaries are sampled.
+    // same figures as one chain. Only the inner boundaries are sampled, and
+    // no error SD when they are fixed.
     std::vector<double> lambda, c, t, sgmE, mu;
     for (const auto& r : result.main.rates) {
         lambda.insert(lambda.end(), r.Lambda.begin(), r.Lambda.end());
         for (std::size_t k = 1; k + 1 < r.C.size(); ++k) c.push_back(r.C[k]);
         t.insert(t.end(), r.T.begin(), r.T.end());
-        sgmE.insert(sgmE.end(), r.sgmE.begin(), r.sgmE.end());
+        if (!d.fixedErrorSds) sgmE.insert(sgmE.end(), r.sgmE.begin(), r.sgmE.end());
         mu.insert(mu.end(), r.mu.begin(), r.mu.end());
     }
     d.acceptance.push_back(Summarise("Lambda", "loadings", std::move(lambda)));
@@ -171,6 +176,13 @@ std::string DiagnosticsText(const RunDiagnostics& d) {
             perItem.push_back(d.itemNames[i] + " " + std::to_string(d.missing.perItem[i]));
         s += Listed("    per item: ", perItem, "      ");
     }
+    if (d.fixedErrorSds) {
+        s += Wrapped("  ",
+                     "two categories: every error SD (SgmE) is fixed at 1 to identify the model; each "
+                     "loading has the prior N(0, " + ShortestText(d.loadingPriorSd) +
+                         "), without which the posterior would be improper",
+                     "    ");
+    }
     s += "  tuning passes: " + std::to_string(d.tuningPasses) + "\n";
     if (d.tuningEnd == mcmc_cat::TuningEnd::WithinTolerance) {
         const int32_t c = d.tuningLastPassChanges;
@@ -187,7 +199,9 @@ std::string DiagnosticsText(const RunDiagnostics& d) {
     for (const auto& g : d.acceptance) {
         std::string left = "    " + g.label + " (" + g.key + "):";
         if (left.size() < 32) left.resize(32, ' ');
-        if (g.count == 0)
+        if (g.key == "sgmE" && d.fixedErrorSds)
+            s += left + " fixed at 1, not sampled\n";
+        else if (g.count == 0)
             s += left + " none sampled\n";
         else
             s += left + " " + Fixed(g.lowest, 3) + " / " + Fixed(g.median, 3) + " / " + Fixed(g.highest, 3) + "\n";

@@ -35,6 +35,9 @@ struct RunDiagnostics {
     std::string dataEncoding;            // how the data file's text was read, in words; "" for ASCII
     std::vector<std::string> itemNames;  // the selected items, as in the report
     MissingAnswers missing;              // nothing declared by default
+    // The two-category model (AnalysisStageResult): no error SD is sampled.
+    bool fixedErrorSds = false;
+    double loadingPriorSd = 0.0;
     int32_t tuningPasses = 0;
     // Which rule ended the tuning, and what the last pass changed.
     mcmc_cat::TuningEnd tuningEnd = mcmc_cat::TuningEnd::NoScaleChanged;

@@ -1,5 +1,7 @@
 #include "io/report_writer.h"
 
+#include <charconv>
+
 #include "base/missing_answer.h"
 #include "io/cp932_text.h"
 #include "io/text_format.h"
@@ -9,6 +11,13 @@ namespace ordomega {
 namespace {
 
 std::string Field10(const std::string& text) { return RightAlign(text, 10); }
+
+// The shortest text that reads back as v, whatever the locale.
+std::string Shortest(double v) {
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
 std::string Field10(int32_t value) { return RightAlign(std::to_string(value), 10); }
 
 // A code in its field; a cell without a code shows its kept text.
@@ -108,6 +117,11 @@ void ReportWriter::WriteItemTable(const std::vector<std::string>& selNames, cons
              "  Lambda[" + index + "] = " + LeftAlign(FormatFixed(Lambda[i], 3), 15) + "  SgmE[" + index +
              "] = " + LeftAlign(FormatFixed(sgmE[i], 3), 15));
     }
+}
+
+void ReportWriter::WriteTwoCategoryModel(double loadingPriorSd) {
+    Line("SgmE fixed at 1 to identify the model with two categories; prior of each Lambda = N(0, " +
+         Shortest(loadingPriorSd) + ")");
 }
 
 void ReportWriter::WriteOmegaIntervals(double hpdLower, double hpdUpper, double ciLower, double ciUpper) {

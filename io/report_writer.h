@@ -54,6 +54,10 @@ public:
     // means of mu, Lambda and sgmE.
     void WriteItemTable(const std::vector<std::string>& selNames, const std::vector<double>& mu,
                         const std::vector<double>& Lambda, const std::vector<double>& sgmE);
+    // With two categories only, directly after block E: one line saying
+    // that every SgmE is fixed at 1 to identify the model and giving the
+    // loadings' prior N(0, loadingPriorSd^2).
+    void WriteTwoCategoryModel(double loadingPriorSd);
     // F: the omega heading and the two interval lines.
     void WriteOmegaIntervals(double hpdLower, double hpdUpper, double ciLower, double ciUpper);
     // G: mean, mode and the quartiles; the last lines of a complete report.

@@ -13,12 +13,19 @@ namespace ordomega {
 // it is improper, and the sampler drifts for ever, whenever m <= 3.
 inline constexpr int kMinMiddleAnswers = 4;
 
+// With two categories (error SDs fixed at 1) the fewest answers a selected
+// item needs in each of its two categories: an item that (nearly) everyone
+// answers alike drives its intercept to infinity.
+inline constexpr int kMinAnswersPerCategory = 4;
+
 // Throws RunError with a message for the user when the data cannot be
-// analysed: fewer than 3 categories (with 2 there is no middle category and
-// omega is not identified), no selected variable, no data row, or a selected
-// item with fewer than kMinMiddleAnswers middle answers (naming every such
-// item). The memory check counts the summaries of omega with each item left
-// out when itemDropped (AnalysisOptions::itemDropped) asks for them.
+// analysed: fewer than 2 categories, no selected variable, no data row, a
+// selected item without any observed answer (all missing), or a selected
+// item with too few observed answers: fewer than kMinMiddleAnswers in the
+// middle categories for K >= 3, fewer than kMinAnswersPerCategory in either
+// category for K = 2 (naming every such item). The memory check counts the
+// summaries of omega with each item left out when itemDropped
+// (AnalysisOptions::itemDropped) asks for them.
 void CheckAnalysable(const CategoryData& data, bool itemDropped = false);
 
 }  // namespace ordomega

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/run_error.h"
+#include "run/chain_data_of.h"
 #include "numerics/all_finite.h"
 #include "numerics/calc_distri.h"
 #include "numerics/sorting.h"
@@ -27,13 +28,16 @@ FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInt
     r.encoding = data.encoding;
     r.mainChainJumps = options.mainChainJumps;
     // Tuning on this thread, then the four main chains on their threads.
-    const mcmc_cat::ChainData chainData{data.XCat, data.M, data.N, data.NBndry};
+    const mcmc_cat::ChainData chainData = ChainDataOf(data);
+    r.fixedErrorSds = chainData.fixedErrorSds;
+    r.loadingPriorSd = chainData.loadingPriorSd;
     r.tuning = mcmc_cat::TuneProposalScales(chainData, mcmc_cat::MakeStartValues(chainData), ui,
                                            options.tuningTolerance);
     r.main = mcmc_cat::RunMainStage(chainData, r.tuning.tuned, options.mainChainJumps, ui,
                                     mcmc_cat::kMainIterations, options.itemDropped);
     CheckFiniteResults(r.main);
     report.WriteItemTable(data.selNames, r.main.meanMu, r.main.meanLambda, r.main.meanSgmE);
+    if (r.fixedErrorSds) report.WriteTwoCategoryModel(r.loadingPriorSd);
 
     // Omega: sorted pooled draws, intervals, then the density and its mode.
     r.sortedOmega = r.main.OmegaDraws;

@@ -25,6 +25,10 @@ struct AnalysisStageResult {
     MissingAnswers missing;             // declared tokens and counts; none by default
     bool nCatFromData = false;          // K was taken as the largest code read
     TextEncoding encoding = TextEncoding::Ascii;  // how the data file's text was read
+    // The two-category model: every SgmE fixed at 1, each loading with the
+    // prior N(0, loadingPriorSd^2). Both off for three or more categories.
+    bool fixedErrorSds = false;
+    double loadingPriorSd = 0.0;
     std::array<int32_t, mcmc_cat::kMainChains> mainChainJumps{};  // as used
     mcmc_cat::TuningResult tuning;      // passes, tuned start values, last rates
     mcmc_cat::MainStageResult main;     // pooled means, omega traces, rates

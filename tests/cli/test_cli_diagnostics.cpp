@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "io/report_writer.h"
+#include "random/rnp2to191.h"
+#include "testing/data_file_text.h"
 #include "extras/sha256.h"
 #include "support/cli_runner.h"
 #include "support/json_parser.h"
@@ -37,6 +39,7 @@ std::string ReportTailFromJson(const testjson::Value& v) {
     for (const auto& n : v["selected_items"].Items()) names.push_back(n.String());
     const auto& items = v["items"];
     w.WriteItemTable(names, Numbers(items, "mu"), Numbers(items, "Lambda"), Numbers(items, "SgmE"));
+    if (v.Has("two_category_model")) w.WriteTwoCategoryModel(v["two_category_model"]["loading_prior"]["sd"].Number());
     const auto& o = v["omega"];
     w.WriteOmegaIntervals(o["hpd_95"]["lower"].Number(), o["hpd_95"]["upper"].Number(),
                           o["equal_tail_95"]["lower"].Number(), o["equal_tail_95"]["upper"].Number());
@@ -172,6 +175,60 @@ TEST(CliDiagnostics, IndependentChainsChangeTheNumbersNotTheFormat) {
     EXPECT_EQ(v["probability_above"][1]["cutoff"].Number(), 0.05);
     EXPECT_EQ(v["probability_above"][1]["probability"].Number(), 1.0);
     EXPECT_EQ(v["if_item_dropped"].Items().size(), 4u);
+}
+
+// Binary items with answers missing, through every extra at once: the
+// report, JSON, diagnostics, plot and page all say that the error SDs are
+// fixed, and the independent chains agree.
+TEST(CliDiagnostics, TwoCategoriesWithMissingAnswersAndEveryExtra) {
+    TempDir dir;
+    rnp2to191::RNP2to191 g;
+    g.Jump2toj(123);
+    const double lambda[5] = {0.9, 0.7, 1.1, 0.8, 1.0}, mu[5] = {0.2, 0.0, 0.5, -0.3, 0.1};
+    std::vector<std::string> rows;
+    for (int j = 0; j < 160; ++j) {
+        const double t = g.normal();
+        std::string row = std::to_string(j + 1);
+        for (int i = 0; i < 5; ++i) {
+            const bool answer2 = lambda[i] * t + mu[i] + g.normal() > -1.0;
+            row += g.uni() < 0.1 ? " NA" : answer2 ? " 2" : " 1";
+        }
+        rows.push_back(row);
+    }
+    const std::string data = dir.Write("binary.txt", testing::DataFileText(2, testing::NumberedNames(5, "q"),
+                                                                           {"1", "1", "1", "1", "1"}, rows));
+    const std::string report = dir.File("report.txt"), json = dir.File("s.json"), plot = dir.File("p.svg");
+    const std::string html = dir.File("page.html");
+    const auto r = RunCli({"--missing", "NA", "--independent-chains", "--json", json, "--plot", plot, "--html", html,
+                           data, report});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::string bytes = ReadFileBytes(report);
+    EXPECT_NE(bytes.find("\r\nNumber of categories = 2\r\nMissing values = NA   answers = "), std::string::npos);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NE(bytes.find("SgmE[" + std::to_string(i) + "] = 1.000 "), std::string::npos) << bytes;
+    EXPECT_NE(bytes.find("\r\nSgmE fixed at 1 to identify the model with two categories; prior of each Lambda = "
+                         "N(0, 1)\r\n\r\nOmega...\r\n"),
+              std::string::npos)
+        << bytes;
+
+    const auto v = testjson::Parse(ReadFileBytes(json));
+    EXPECT_TRUE(EndsWith(bytes, ReportTailFromJson(v)));
+    EXPECT_EQ(v["K"].Number(), 2.0);
+    EXPECT_EQ(v["two_category_model"]["error_sd_fixed_at"].Number(), 1.0);
+    EXPECT_EQ(v["diagnostics"]["acceptance_rates"]["sgmE"]["count"].Number(), 0.0);
+    EXPECT_EQ(v["diagnostics"]["acceptance_rates"]["C"]["count"].Number(), 0.0);
+    for (const auto& item : v["items"].Items()) {
+        EXPECT_EQ(item["SgmE"].Number(), 1.0);
+        EXPECT_GT(item["missing"].Number(), 0.0);
+    }
+    EXPECT_LT(v["diagnostics"]["chains"]["rhat"].Number(), 1.05);
+    EXPECT_EQ(v["if_item_dropped"].Items().size(), 5u);
+
+    EXPECT_NE(r.err.find("  two categories: every error SD (SgmE) is fixed at 1"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("    error SDs (sgmE):            fixed at 1, not sampled\n"), std::string::npos) << r.err;
+    EXPECT_EQ(CountElementsWithIdPrefix(testxml::ParseWellFormed(ReadFileBytes(plot)), "trace-"), 4);
+    EXPECT_NE(ReadFileBytes(html).find("Two-category model"), std::string::npos);
 }
 
 // A tolerance as large as every scale ends the tuning after its first pass,

@@ -163,6 +163,21 @@ TEST(HtmlPage, FewItemsNoWarningsNoMissingAnswers) {
     EXPECT_EQ(page.find("class=\"banner\""), std::string::npos);
 }
 
+TEST(HtmlPage, TwoCategoriesSayTheModelOnlyThen) {
+    AnalysisStageResult r = Result(3);
+    EXPECT_EQ(TextOf(testxml::ParseWellFormed(HtmlPage(Context(), r, RunDiagnostics{}, {}))).find("Two-category"),
+              std::string::npos);
+    r.nCat = 2;
+    r.fixedErrorSds = true;
+    r.loadingPriorSd = 1.0;
+    r.main.meanSgmE.assign(3, 1.0);
+    const std::string page = HtmlPage(Context(), r, RunDiagnostics{}, {});
+    ExpectValidSelfContainedPage(page);
+    EXPECT_NE(TextOf(testxml::ParseWellFormed(page))
+                  .find("every error SD SgmE fixed at 1 to identify the model; each loading with the prior N(0, 1)"),
+              std::string::npos);
+}
+
 TEST(HtmlPage, TheSameRunGivesTheSamePage) {
     const AnalysisStageResult r = Result(3);
     EXPECT_EQ(HtmlPage(Context(), r, RunDiagnostics{}, {"w"}), HtmlPage(Context(), r, RunDiagnostics{}, {"w"}));

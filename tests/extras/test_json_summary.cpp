@@ -166,6 +166,19 @@ TEST(JsonSummary, MissingAnswersOnlyWhenSomeTokensMeantNoAnswer) {
     EXPECT_EQ((--v.end()).key(), "missing");
 }
 
+TEST(JsonSummary, TwoCategoryModelOnlyWithFixedErrorSds) {
+    AnalysisStageResult r = SmallResult();
+    const auto plain = nlohmann::ordered_json::parse(JsonSummary(SummaryContext{}, r, RunDiagnostics{}));
+    EXPECT_FALSE(plain.contains("two_category_model"));
+    r.nCat = 2;
+    r.fixedErrorSds = true;
+    r.loadingPriorSd = 1.0;
+    const auto v = nlohmann::ordered_json::parse(JsonSummary(SummaryContext{}, r, RunDiagnostics{}));
+    EXPECT_EQ(v["two_category_model"],
+              nlohmann::ordered_json::parse(R"({"error_sd_fixed_at": 1.0, "loading_prior": {"mean": 0.0, "sd": 1.0}})"));
+    EXPECT_EQ((--v.end()).key(), "two_category_model");
+}
+
 TEST(JsonSummary, MembersKeepTheirDocumentedOrder) {
     RunDiagnostics d;
     d.acceptance = {{"Lambda", "loadings", 8, 0.41, 0.45, 0.48}, {"C", "inner boundaries", 0, 0.0, 0.0, 0.0}};

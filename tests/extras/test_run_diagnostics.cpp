@@ -70,6 +70,31 @@ TEST(RunDiagnostics, TwoCategoriesHaveNoSampledBoundary) {
         << DiagnosticsText(d);
 }
 
+// Fixed error SDs are not sampled: their zero rates are not summarised, and
+// the text says they are fixed and which prior the loadings have.
+TEST(RunDiagnostics, TwoCategoriesSayTheErrorSdsAreFixed) {
+    AnalysisStageResult r = FakeResult(0.5, 0.0);
+    for (auto& rates : r.main.rates) {
+        rates.C = {0.0};
+        rates.sgmE = {0.0, 0.0};
+    }
+    r.fixedErrorSds = true;
+    r.loadingPriorSd = 1.0;
+    const RunDiagnostics d = DiagnoseRun(r, false);
+    EXPECT_EQ(Group(d, "sgmE").count, 0);
+    const std::string text = DiagnosticsText(d);
+    EXPECT_EQ(text.rfind("Convergence diagnostics (not part of the report):\n"
+                         "  two categories: every error SD (SgmE) is fixed at 1 to identify the model;\n"
+                         "    each loading has the prior N(0, 1), without which the posterior would be\n"
+                         "    improper\n"
+                         "  tuning passes: 3\n",
+                         0),
+              0u)
+        << text;
+    EXPECT_NE(text.find("    error SDs (sgmE):            fixed at 1, not sampled\n"), std::string::npos) << text;
+    EXPECT_EQ(DiagnosticsText(DiagnoseRun(FakeResult(0.5, 0.0), false)).find("fixed"), std::string::npos);
+}
+
 TEST(RunDiagnostics, DefaultRunTellsTheChainsAreIdenticalAndWarnsOnlyForLowEss) {
     const RunDiagnostics good = DiagnoseRun(FakeResult(0.5, 0.0), false);
     EXPECT_FALSE(good.multi.has_value());

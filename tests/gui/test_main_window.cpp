@@ -214,6 +214,37 @@ TEST_F(MainWindow, SpreadsheetExportIsReadWithTheDefaults) {
     EXPECT_EQ(ReadFileBytes(report), ReadFileBytes(cliReport));
 }
 
+// A file of right/wrong items goes through the same run: the two-category
+// model, and the command line's report.
+TEST_F(MainWindow, TwoCategoryFileGivesTheCommandLineReport) {
+    unsigned state = 777u;
+    auto uniform = [&state] {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 8) & 0xFFFFu) / 65536.0;
+    };
+    std::vector<std::vector<int32_t>> codes(150, std::vector<int32_t>(5));
+    for (auto& row : codes) {
+        const double trait = uniform() + uniform() + uniform() - 1.5;
+        for (int32_t& code : row) code = trait + 0.7 * (uniform() + uniform() - 1.0) < 0.1 ? 1 : 2;
+    }
+    const std::string data = dir.Write(
+        "binary.txt", testing::DataFileText(2, testing::NumberedNames(5, "i"), {"1", "1", "1", "1", "1"},
+                                            testing::RowTexts(codes)));
+    const std::string cliReport = dir.File("cli.txt");
+    ASSERT_EQ(RunCli({data, cliReport}).status, 0);
+    ASSERT_NE(ReadFileBytes(cliReport).find("SgmE fixed at 1 to identify the model with two categories"),
+              std::string::npos);
+
+    Make();
+    const std::string report = dir.File("report.txt");
+    dialogs->dataFiles = {data};
+    dialogs->reportFiles = {report};
+    ClickGo();
+    ASSERT_TRUE(WaitForRunEnd());
+    EXPECT_EQ(dialogs->calls, (std::vector<std::string>{"open", "save", report + " was saved."}));
+    EXPECT_EQ(ReadFileBytes(report), ReadFileBytes(cliReport));
+}
+
 TEST_F(MainWindow, InputWarningsComeInOneBoxBeforeTheAnalysisStarts) {
     // One more value on a row than the variable count says, and one item.
     std::string text = ValidData();

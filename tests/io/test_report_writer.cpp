@@ -112,6 +112,16 @@ TEST(ReportWriter, ItemTableFields) {
     EXPECT_EQ(lines[5].substr(0, 33), "\x8D\x80:" + std::string(13, ' ') + "   mu[4] = -0.001");
 }
 
+TEST(ReportWriter, TwoCategoryModelLine) {
+    StringReportSink sink;
+    ReportWriter writer(sink);
+    writer.WriteTwoCategoryModel(1.0);
+    writer.WriteTwoCategoryModel(0.25);
+    EXPECT_EQ(sink.Bytes(),
+              CrLfLines({"SgmE fixed at 1 to identify the model with two categories; prior of each Lambda = N(0, 1)",
+                         "SgmE fixed at 1 to identify the model with two categories; prior of each Lambda = N(0, 0.25)"}));
+}
+
 TEST(ReportWriter, OmegaAndSummaryBlocksMatchTheLayout) {
     StringReportSink sink;
     ReportWriter writer(sink);

@@ -9,6 +9,7 @@
 
 #include "run/analysable_data.h"
 #include "run/analysis_stage.h"
+#include "base/missing_answer.h"
 #include "base/run_error.h"
 #include "support/cli_runner.h"
 #include "support/test_files.h"
@@ -37,7 +38,7 @@ std::string Refusal(const ordomega::CategoryData& d) {
     return "";
 }
 
-TEST(Identifiability, RefusesTwoCategoriesAndSparseMiddleCategories) {
+TEST(Identifiability, RefusesSparseMiddleCategories) {
     // Item a has 4 middle answers (enough), b has 3, c has 0.
     const auto sparse = Data(4, {"a", "b", "c"}, {{2, 1, 1}, {3, 2, 4}, {2, 3, 1}, {3, 2, 4},
                                                   {1, 4, 4}, {4, 1, 1}});
@@ -54,13 +55,53 @@ TEST(Identifiability, RefusesTwoCategoriesAndSparseMiddleCategories) {
         "item \"q2\" (1 answer).",
         Refusal(one));
 
-    const auto twoCategories = Data(2, {"a"}, std::vector<std::vector<int32_t>>(30, {1}));
-    EXPECT_NE(std::string::npos,
-              Refusal(twoCategories).find("this model needs at least three answer categories"));
-
     // Exactly 4 middle answers in every item is accepted.
     const auto enough = Data(5, {"a", "b"}, {{2, 4}, {3, 3}, {4, 2}, {4, 2}, {1, 5}});
     EXPECT_EQ("", Refusal(enough));
+}
+
+// Missing answers (code 0) count for nothing: only observed middle answers
+// count, and an item without any observed answer is refused by name; two
+// categories need 4 observed answers in each category.
+TEST(Identifiability, CountsObservedAnswersOnly) {
+    constexpr int32_t x = ordomega::kMissingAnswer;
+    struct Case {
+        const char* what;
+        ordomega::CategoryData data;
+        std::string refusal;  // empty: accepted
+    };
+    const Case cases[] = {
+        {"middle answers with missing ones between them",
+         Data(3, {"a"}, {{2}, {x}, {2}, {x}, {2}, {1}, {2}, {3}}), ""},
+        {"three observed middle answers",
+         Data(3, {"a", "b"}, {{2, 2}, {x, 2}, {2, 2}, {x, 2}, {2, 1}, {x, 3}}),
+         "The data cannot be analysed: every selected item needs at least 4 answers in the middle categories 2 "
+         "to 2, or its loading and error SD cannot be estimated. Too few in item \"a\" (3 answers)."},
+        {"items without an observed answer",
+         Data(3, {"a", "b", "c"}, {{x, 2, x}, {x, 2, x}, {x, 2, x}, {x, 2, x}}),
+         "The data cannot be analysed: every selected item needs observed answers, but items \"a\", \"c\" have "
+         "none (all missing)."},
+        {"one item without an observed answer, two categories",
+         Data(2, {"a", "b"}, {{1, x}, {1, x}, {1, x}, {1, x}, {2, x}, {2, x}, {2, x}, {2, x}}),
+         "The data cannot be analysed: every selected item needs observed answers, but item \"b\" has none (all "
+         "missing)."},
+        {"two categories, 4 answers in each",
+         Data(2, {"a", "b"}, {{1, 2}, {1, 2}, {1, 2}, {1, 2}, {2, 1}, {2, 1}, {2, 1}, {2, 1}, {x, x}}), ""},
+        {"two categories, too few in one of them",
+         Data(2, {"a", "b", "c"},
+              {{1, 2, 1}, {1, 2, 1}, {1, 2, 1}, {x, 2, 1}, {2, 1, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, 2}, {2, 2, x}}),
+         "The data cannot be analysed: with two categories every selected item needs at least 4 answers in each "
+         "category, or its intercept and loading cannot be estimated. Too few in items \"a\" (3 answers of 1, 5 "
+         "of 2), \"b\" (1 answer of 1, 8 of 2)."},
+        {"two categories, everyone alike",
+         Data(2, {"a"}, std::vector<std::vector<int32_t>>(30, {2})),
+         "The data cannot be analysed: with two categories every selected item needs at least 4 answers in each "
+         "category, or its intercept and loading cannot be estimated. Too few in item \"a\" (0 answers of 1, 30 "
+         "of 2)."},
+        {"one category", Data(1, {"a"}, std::vector<std::vector<int32_t>>(30, {1})),
+         "The data cannot be analysed: the number of categories is 1, but at least 2 are needed."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.refusal, Refusal(c.data)) << c.what;
 }
 
 // The three persons of the small example data set: the run refuses them at

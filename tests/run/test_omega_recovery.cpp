@@ -1,11 +1,13 @@
 // Plausibility of the whole analysis: for data simulated from the model with
-// known parameters, the 95 % intervals of omega contain the true omega.
+// known parameters, the 95 % intervals of omega contain the true omega, also
+// with answers missing completely at random and with two categories.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "base/missing_answer.h"
 #include "run/analysable_data.h"
 #include "run/analysis_stage.h"
 #include "io/report_writer.h"
@@ -67,6 +69,115 @@ TEST(OmegaRecovery, IntervalsContainTheTrueOmega) {
     for (int32_t i = 0; i < N; ++i) {
         EXPECT_NEAR(lambda[i], result.main.meanLambda[i], 0.5) << "item " << i;
         EXPECT_NEAR(sigma[i], result.main.meanSgmE[i], 0.5) << "item " << i;
+    }
+}
+
+// A one-factor model: item i's latent response is lambda[i] t + mu[i] +
+// sigma[i] e, cut at the boundaries into K codes.
+struct Model {
+    int32_t K;
+    std::vector<double> lambda, mu, sigma, bounds;
+
+    double Omega() const {
+        double S = 0.0, Q = 0.0;
+        for (size_t i = 0; i < lambda.size(); ++i) {
+            S += lambda[i];
+            Q += sigma[i] * sigma[i];
+        }
+        return S * S / (S * S + Q);
+    }
+};
+
+// M persons from the model; each answer is then missing with probability
+// `share`, decided by a uniform drawn for every answer, so that data sets
+// with different shares hold the same codes where they are observed.
+ordomega::CategoryData Simulate(const Model& m, int32_t M, double share) {
+    const int32_t N = static_cast<int32_t>(m.lambda.size());
+    rnp2to191::RNP2to191 g;
+    g.Jump2toj(121);  // far from the chains' own stream
+    ordomega::CategoryData data;
+    data.nCat = m.K;
+    data.NBndry = m.K - 1;
+    data.nVars = data.N = N;
+    for (int32_t i = 0; i < N; ++i) data.varNames.push_back("q" + std::to_string(i + 1));
+    data.selNames = data.varNames;
+    data.varSelect.assign(N, 1);
+    data.M = M;
+    data.missing.tokens = {"NA"};
+    data.missing.perItem.assign(N, 0);
+    for (int32_t j = 0; j < M; ++j) {
+        const double t = g.normal();
+        std::vector<int32_t> row(N);
+        for (int32_t i = 0; i < N; ++i) {
+            const double y = m.lambda[i] * t + m.mu[i] + m.sigma[i] * g.normal();
+            int32_t code = 1;
+            while (code < m.K && y > m.bounds[code - 1]) ++code;
+            const bool missing = g.uni() < share;
+            row[i] = missing ? ordomega::kMissingAnswer : code;
+            data.missing.perItem[i] += missing ? 1 : 0;
+        }
+        data.rowId.push_back(j + 1);
+        data.allData.push_back(row);
+        data.XCat.push_back(row);
+    }
+    return data;
+}
+
+struct Analysed {
+    ordomega::AnalysisStageResult result;
+    std::string report;
+};
+
+Analysed Analyse(const ordomega::CategoryData& data) {
+    ordomega::CheckAnalysable(data);
+    ordomega::StringReportSink sink;
+    ordomega::ReportWriter report(sink);
+    ordomega::testing::FakeUserInterface ui;
+    Analysed a{ordomega::RunAnalysisStage(data, report, ui, {}).result, ""};
+    a.report = sink.Bytes();
+    return a;
+}
+
+void ExpectIntervalsContain(const mcmc_cat::OmegaSummary& s, double omega) {
+    EXPECT_LE(s.hpd_lower, omega);
+    EXPECT_GE(s.hpd_upper, omega);
+    EXPECT_LE(s.tail_lower, omega);
+    EXPECT_GE(s.tail_upper, omega);
+    EXPECT_LT(s.hpd_upper - s.hpd_lower, 0.2) << "the interval says little";
+}
+
+// 10 % and 30 % of the answers deleted completely at random; the missing
+// answers are left out of the likelihood.
+TEST(OmegaRecovery, IntervalsContainTheTrueOmegaWithAnswersMissingAtRandom) {
+    const Model m{4, {0.9, 0.8, 1.0, 0.7, 0.85}, {0.0, 0.2, -0.1, 0.1, 0.0}, {0.6, 0.7, 0.5, 0.8, 0.6}, {-1.0, 0.0, 1.0}};
+    for (double share : {0.1, 0.3}) {
+        SCOPED_TRACE("missing share " + std::to_string(share));
+        const ordomega::CategoryData data = Simulate(m, 150, share);
+        int64_t missing = 0;
+        for (int32_t n : data.missing.perItem) missing += n;
+        EXPECT_NEAR(static_cast<double>(missing) / (150 * 5), share, 0.04);
+        ExpectIntervalsContain(Analyse(data).result.summary, m.Omega());  // 0.896
+    }
+}
+
+// Binary items (error SDs 1), with and without missing answers: the error
+// SDs stay 1 in the item table and the report says why.
+TEST(OmegaRecovery, IntervalsContainTheTrueOmegaWithTwoCategories) {
+    const Model m{2, {0.9, 0.8, 1.0, 0.7, 0.85, 1.1}, {0.3, 0.0, 0.6, -0.2, 0.1, 0.4}, std::vector<double>(6, 1.0),
+                  {-1.0}};
+    for (double share : {0.0, 0.2}) {
+        SCOPED_TRACE("missing share " + std::to_string(share));
+        const Analysed a = Analyse(Simulate(m, 200, share));
+        ExpectIntervalsContain(a.result.summary, m.Omega());  // 0.827
+        for (int32_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(a.result.main.meanSgmE[i], 1.0);
+            EXPECT_NEAR(a.result.main.meanLambda[i], m.lambda[i], 0.6) << "item " << i;
+            EXPECT_NE(a.report.find("SgmE[" + std::to_string(i) + "] = 1.000 "), std::string::npos);
+        }
+        EXPECT_NE(a.report.find("SgmE[5] = 1.000          \r\nSgmE fixed at 1 to identify the model with two "
+                                "categories; prior of each Lambda = N(0, 1)\r\n\r\nOmega...\r\n"),
+                  std::string::npos)
+            << a.report;
     }
 }
 
