@@ -8,12 +8,15 @@ fixed, so the script always writes the same files:
 
     python3 examples/simulate_example.py > examples/example_data.txt
     python3 examples/simulate_example.py --survey > examples/example_survey.csv
+    python3 examples/simulate_example.py --binary > examples/example_binary.txt
 
 The first is CP932 (Shift_JIS) text in the four-section format with CR LF
 line ends. The second is a spreadsheet export (CSV, CR LF) of another
 simulated survey in which some answers are missing: empty cells left
-completely at random, a few NA, and one person who answered nothing. Run
-with -v to see the model's true omega on standard error.
+completely at random, a few NA, and one person who answered nothing. The
+third holds right/wrong items (two categories, error SDs 1, the single
+boundary at -1), again in the four-section format. Run with -v to see the
+model's true omega on standard error.
 """
 
 import random
@@ -79,9 +82,49 @@ def survey():
         print("true omega = %.4f" % true_omega(SURVEY_ITEMS), file=sys.stderr)
 
 
+BINARY_SEED = 20261222
+BINARY_PERSONS = 300
+BINARY_ITEMS = [  # name, mu, Lambda, sgmE (fixed at 1)
+    ("B1", 0.60, 0.90, 1.0),
+    ("B2", 0.30, 0.70, 1.0),
+    ("B3", 0.00, 1.10, 1.0),
+    ("B4", -0.30, 0.80, 1.0),
+    ("B5", 0.90, 0.60, 1.0),
+    ("B6", -0.60, 1.00, 1.0),
+    ("B7", 0.20, 0.75, 1.0),
+    ("B8", -0.10, 0.95, 1.0),
+]
+
+
+def binary():
+    rng = random.Random(BINARY_SEED)
+    lines = [
+        "Right/wrong items: 8 items, 300 persons (simulated, seed %d)" % BINARY_SEED,
+        "/ number of categories",
+        "2",
+        "/ number of variables and their names",
+        str(len(BINARY_ITEMS)),
+        "ID " + " ".join(name for name, *_ in BINARY_ITEMS),
+        "/ selection flags",
+        " ".join("1" for _ in BINARY_ITEMS),
+        "/ data",
+    ]
+    for j in range(BINARY_PERSONS):
+        t = rng.gauss(0.0, 1.0)
+        codes = [2 if lam * t + mu + sgm * rng.gauss(0.0, 1.0) > -1.0 else 1 for _, mu, lam, sgm in BINARY_ITEMS]
+        lines.append(" ".join([str(1 + j)] + [str(x) for x in codes]))
+    lines.append("/ end")
+    sys.stdout.buffer.write(("\r\n".join(lines) + "\r\n").encode("ascii"))
+    if "-v" in sys.argv[1:]:
+        print("true omega = %.4f" % true_omega(BINARY_ITEMS), file=sys.stderr)
+
+
 def main():
     if "--survey" in sys.argv[1:]:
         survey()
+        return
+    if "--binary" in sys.argv[1:]:
+        binary()
         return
     rng = random.Random(SEED)
     lines = [

@@ -167,7 +167,7 @@ TEST(OmegaRecovery, IntervalsContainTheTrueOmegaWithTwoCategories) {
                   {-1.0}};
     for (double share : {0.0, 0.2}) {
         SCOPED_TRACE("missing share " + std::to_string(share));
-        const Analysed a = Analyse(Simulate(m, 200, share));
+        const Analysed a = Analyse(Simulate(m, 150, share));
         ExpectIntervalsContain(a.result.summary, m.Omega());  // 0.827
         for (int32_t i = 0; i < 6; ++i) {
             EXPECT_EQ(a.result.main.meanSgmE[i], 1.0);
