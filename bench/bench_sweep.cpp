@@ -7,7 +7,8 @@
 // the share of (threads x wall time) spent waiting, serial the share when
 // only the calling thread worked between jobs (all others waiting), jobs the
 // pool's jobs per iteration. The last argument 1 lets the sweep choose its
-// thread count (at most the one given) by timing itself.
+// thread count (at most the one given) by timing itself. BM_SweepMissing
+// times data with missing answers and the two-category model.
 
 #include <benchmark/benchmark.h>
 
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/missing_answer.h"
 #include "sampler/mcmc_cat.h"
 #include "sampler/pool_timing.h"
 #include "sampler/start_values.h"
@@ -101,6 +103,45 @@ void BM_SweepOptimised(benchmark::State& state) {
     state.counters["jobs"] = static_cast<double>(timing.jobs.load()) / (state.iterations() * kIterations);
 }
 
+// The optimised sweep on one thread with a share of the answers missing
+// (completely at random) and, for K = 2, the two-category model: a missing
+// answer costs no evaluation, and fixed error SDs no error-SD phase.
+void BM_SweepMissing(benchmark::State& state) {
+    const int32_t M = state.range(0), N = state.range(1), K = state.range(2);
+    const double share = state.range(3) / 100.0;
+    auto x = Simulate(M, N, K);
+    std::mt19937_64 gen(7);
+    std::bernoulli_distribution gone(share);
+    for (auto& row : x)
+        for (int32_t& code : row)
+            if (gone(gen)) code = ordomega::kMissingAnswer;
+    const bool twoCategories = K == 2;
+    const mcmc_cat::ChainData data{x, M, N, K - 1, true, twoCategories, twoCategories ? 1.0 : 0.0};
+    const auto sv = mcmc_cat::MakeStartValues(data);
+    ordomega::testing::SilentUserInterface ui;
+    {
+        reference::LiteralMcmcCat literal;
+        literal.Init(0, data, kCheckIterations, sv);
+        literal.do_mcmc();
+        mcmc_cat::MCMC_Cat chain;
+        mcmc_cat::InitChain(chain, 0, data, kCheckIterations, sv);
+        chain.do_mcmc(ui);
+        const std::string difference = ordomega::testing::ChainDifference(chain, literal);
+        if (!difference.empty()) {
+            const std::string message = "differs from the literal sweep: " + difference;
+            state.SkipWithError(message.c_str());
+            return;
+        }
+    }
+    for (auto _ : state) {
+        mcmc_cat::MCMC_Cat chain;
+        mcmc_cat::InitChain(chain, 0, data, kIterations, sv);
+        chain.do_mcmc(ui);
+        benchmark::DoNotOptimize(chain.Rel.back());
+    }
+    state.SetItemsProcessed(state.iterations() * kIterations);
+}
+
 // Items processed are iterations: items_per_second is iterations per second.
 void DataSets(benchmark::internal::Benchmark* b, bool threads) {
     for (const auto& [M, N, K] : {std::array<int, 3>{150, 8, 5}, {300, 6, 5}, {1000, 10, 5}, {2700, 5, 6},
@@ -119,6 +160,11 @@ BENCHMARK(BM_SweepOptimised)
     ->Apply([](auto* b) { DataSets(b, true); })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+// M, N, K, percent of the answers missing.
+BENCHMARK(BM_SweepMissing)
+    ->Args({1000, 10, 5, 0})->Args({1000, 10, 5, 10})->Args({1000, 10, 5, 30})
+    ->Args({1000, 10, 2, 0})->Args({1000, 10, 2, 30})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -147,38 +147,49 @@ void ExpectIntervalsContain(const mcmc_cat::OmegaSummary& s, double omega) {
 }
 
 // 10 % and 30 % of the answers deleted completely at random; the missing
-// answers are left out of the likelihood.
-TEST(OmegaRecovery, IntervalsContainTheTrueOmegaWithAnswersMissingAtRandom) {
+// answers are left out of the likelihood. One test per share, so that they
+// can run side by side.
+class MissingAtRandom : public ::testing::TestWithParam<double> {};
+
+TEST_P(MissingAtRandom, IntervalsContainTheTrueOmega) {
+    const double share = GetParam();
     const Model m{4, {0.9, 0.8, 1.0, 0.7, 0.85}, {0.0, 0.2, -0.1, 0.1, 0.0}, {0.6, 0.7, 0.5, 0.8, 0.6}, {-1.0, 0.0, 1.0}};
-    for (double share : {0.1, 0.3}) {
-        SCOPED_TRACE("missing share " + std::to_string(share));
-        const ordomega::CategoryData data = Simulate(m, 150, share);
-        int64_t missing = 0;
-        for (int32_t n : data.missing.perItem) missing += n;
-        EXPECT_NEAR(static_cast<double>(missing) / (150 * 5), share, 0.04);
-        ExpectIntervalsContain(Analyse(data).result.summary, m.Omega());  // 0.896
-    }
+    const ordomega::CategoryData data = Simulate(m, 150, share);
+    int64_t missing = 0;
+    for (int32_t n : data.missing.perItem) missing += n;
+    EXPECT_NEAR(static_cast<double>(missing) / (150 * 5), share, 0.04);
+    ExpectIntervalsContain(Analyse(data).result.summary, m.Omega());  // 0.896
 }
 
-// Binary items (error SDs 1), with and without missing answers: the error
+INSTANTIATE_TEST_SUITE_P(OmegaRecovery, MissingAtRandom, ::testing::Values(0.1, 0.3),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return std::to_string(static_cast<int>(info.param * 100 + 0.5)) + "PercentMissing";
+                         });
+
+// Binary items (error SDs 1), without and with missing answers: the error
 // SDs stay 1 in the item table and the report says why.
-TEST(OmegaRecovery, IntervalsContainTheTrueOmegaWithTwoCategories) {
+class TwoCategories : public ::testing::TestWithParam<double> {};
+
+TEST_P(TwoCategories, IntervalsContainTheTrueOmega) {
+    const double share = GetParam();
     const Model m{2, {0.9, 0.8, 1.0, 0.7, 0.85, 1.1}, {0.3, 0.0, 0.6, -0.2, 0.1, 0.4}, std::vector<double>(6, 1.0),
                   {-1.0}};
-    for (double share : {0.0, 0.2}) {
-        SCOPED_TRACE("missing share " + std::to_string(share));
-        const Analysed a = Analyse(Simulate(m, 150, share));
-        ExpectIntervalsContain(a.result.summary, m.Omega());  // 0.827
-        for (int32_t i = 0; i < 6; ++i) {
-            EXPECT_EQ(a.result.main.meanSgmE[i], 1.0);
-            EXPECT_NEAR(a.result.main.meanLambda[i], m.lambda[i], 0.6) << "item " << i;
-            EXPECT_NE(a.report.find("SgmE[" + std::to_string(i) + "] = 1.000 "), std::string::npos);
-        }
-        EXPECT_NE(a.report.find("SgmE[5] = 1.000          \r\nSgmE fixed at 1 to identify the model with two "
-                                "categories; prior of each Lambda = N(0, 1)\r\n\r\nOmega...\r\n"),
-                  std::string::npos)
-            << a.report;
+    const Analysed a = Analyse(Simulate(m, 150, share));
+    ExpectIntervalsContain(a.result.summary, m.Omega());  // 0.827
+    for (int32_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(a.result.main.meanSgmE[i], 1.0);
+        EXPECT_NEAR(a.result.main.meanLambda[i], m.lambda[i], 0.6) << "item " << i;
+        EXPECT_NE(a.report.find("SgmE[" + std::to_string(i) + "] = 1.000 "), std::string::npos);
     }
+    EXPECT_NE(a.report.find("SgmE[5] = 1.000          \r\nSgmE fixed at 1 to identify the model with two "
+                            "categories; prior of each Lambda = N(0, 1)\r\n\r\nOmega...\r\n"),
+              std::string::npos)
+        << a.report;
 }
+
+INSTANTIATE_TEST_SUITE_P(OmegaRecovery, TwoCategories, ::testing::Values(0.0, 0.2),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return std::to_string(static_cast<int>(info.param * 100 + 0.5)) + "PercentMissing";
+                         });
 
 }  // namespace
