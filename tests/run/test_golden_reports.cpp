@@ -21,11 +21,15 @@ using namespace ordomega::testing;
 
 // The golden reports were written by running the program inside tests/data
 // with the data file's bare name, so their first line holds that name.
+std::string GoldenWithDataPath(const std::string& golden, const std::string& dataName, const std::string& dataPath) {
+    const std::string bytes = ReadFileBytes(TestDataPath(golden));
+    const std::string firstLine = "Input data file..." + dataName + "\r\n";
+    EXPECT_EQ(firstLine, bytes.substr(0, firstLine.size()));
+    return "Input data file..." + dataPath + "\r\n" + bytes.substr(firstLine.size());
+}
+
 std::string ExpectedReport(const std::string& name, const std::string& dataPath) {
-    const std::string golden = ReadFileBytes(TestDataPath(name + "_report.txt"));
-    const std::string firstLine = "Input data file..." + name + ".txt\r\n";
-    EXPECT_EQ(firstLine, golden.substr(0, firstLine.size()));
-    return "Input data file..." + dataPath + "\r\n" + golden.substr(firstLine.size());
+    return GoldenWithDataPath(name + "_report.txt", name + ".txt", dataPath);
 }
 
 class GoldenReport : public ::testing::TestWithParam<std::string> {};
@@ -77,6 +81,36 @@ TEST_P(GoldenReport, SpreadsheetExportOfTheSameDataReproducesIt) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, GoldenReport,
                          ::testing::Values("golden_k3", "golden_k4", "golden_k7",
                                            "golden_unselected"));
+
+// Data with missing answers, in both formats, with the options they were
+// run with.
+struct OptionsGolden {
+    const char* data;
+    std::vector<std::string> options;
+    const char* report;
+};
+
+class GoldenReportWithOptions : public ::testing::TestWithParam<OptionsGolden> {};
+
+TEST_P(GoldenReportWithOptions, CommandLineRunReproducesIt) {
+    const OptionsGolden& g = GetParam();
+    const std::string dataPath = TestDataPath(g.data);
+    TempDir dir;
+    std::vector<std::string> args = g.options;
+    args.insert(args.end(), {dataPath, dir.File("report.txt")});
+    const CliResult r = RunCli(args);
+    ASSERT_EQ(0, r.status) << r.err;
+    EXPECT_TRUE(ReadFileBytes(dir.File("report.txt")) == GoldenWithDataPath(g.report, g.data, dataPath))
+        << "the report differs from tests/data/" << g.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MissingAnswers, GoldenReportWithOptions,
+    ::testing::Values(OptionsGolden{"golden_missing.txt", {"--missing", "9,NA"}, "golden_missing_report.txt"},
+                      OptionsGolden{"golden_spreadsheet.csv",
+                                    {"--items", "\xE8\xB3\xAA\xE5\x95\x8F" "1,q 2,q3,q4"},
+                                    "golden_spreadsheet_report.txt"}),
+    [](const ::testing::TestParamInfo<OptionsGolden>& info) { return info.index == 0 ? "FourSection" : "Spreadsheet"; });
 
 // The same run in-process: the report and the progress windows of the whole
 // run, in order: the adaptation passes, the four main chains on their own
