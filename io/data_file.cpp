@@ -1,5 +1,6 @@
 #include "io/data_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 
@@ -47,11 +48,11 @@ bool DataFile::IsSameFileAs(const std::string& path) const {
 
 namespace {
 
-// Reads fd to its end into bytes. The buffer grows in steps that are each
-// checked against the memory the run may still use.
+// Reads fd to its end, after what bytes holds already. The buffer grows in
+// steps that are each checked against the memory the run may still use.
 void ReadWhole(int fd, const std::string& name, std::string& bytes) {
-    std::size_t size = 0;
-    bytes.resize(std::size_t{1} << 16);
+    std::size_t size = bytes.size();
+    bytes.resize(std::max(size, std::size_t{1} << 16));
     for (;;) {
         if (size == bytes.size()) {
             // While the buffer grows, the old and the new one are both held.
@@ -113,16 +114,14 @@ DataFile OpenDataFile(const std::string& path) {
     file.identity_ = info.identity;
     if (stream) {
         // A pipe can be read only once: its bytes are kept for both passes.
-        std::string first;
         char byte;
         // Opened without waiting, a pipe that holds nothing and that no
         // program holds open for writing reads as its end at once.
         const std::int64_t n = platform::Read(fd, &byte, 1);
         if (n == 0) throw RunError(what + "it is a pipe, and nothing was written into it.");
-        if (n > 0) first.push_back(byte);
+        if (n > 0) file.bytes_.push_back(byte);
         platform::MakeBlocking(fd);
         ReadWhole(fd, path, file.bytes_);
-        file.bytes_.insert(0, first);
         file.inMemory_ = true;
         platform::Close(fd);
         file.fd_ = -1;
