@@ -34,7 +34,7 @@ FinishedStages RunStages(const CategoryData& data, ReportWriter& report, UserInt
     r.tuning = mcmc_cat::TuneProposalScales(chainData, mcmc_cat::MakeStartValues(chainData), ui,
                                            options.tuningTolerance);
     r.main = mcmc_cat::RunMainStage(chainData, r.tuning.tuned, options.mainChainJumps, ui,
-                                    mcmc_cat::kMainIterations, options.itemDropped);
+                                    mcmc_cat::kMainIterations, options.itemDropped, r.tuning.sweepThreads);
     CheckFiniteResults(r.main);
     report.WriteItemTable(data.selNames, r.main.meanMu, r.main.meanLambda, r.main.meanSgmE);
     if (r.fixedErrorSds) report.WriteTwoCategoryModel(r.loadingPriorSd);

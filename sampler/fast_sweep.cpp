@@ -178,7 +178,10 @@ public:
         if (ch_.NSimu > 0) DrawRange(draws_[0], 0, drawCount_);
         std::optional<ThreadCountChoice> choice;
         if (ch_.sweep_threads_timed && pool_.size() > 1)
-            choice.emplace(pool_.size(), SweepThreadsFor(M_, N_, pool_.size()), ch_.sweep_thread_tuning);
+            choice.emplace(pool_.size(),
+                           ch_.sweep_threads_start > 0 ? ch_.sweep_threads_start : SweepThreadsFor(M_, N_, pool_.size()),
+                           ch_.sweep_thread_tuning);
+        ch_.sweep_threads_chosen = pool_.size();
         for (int32_t it = 0; it < ch_.NSimu; ++it) {
             if (it % kProgressInterval == 0) {
                 if (ch_.on_progress) ch_.on_progress(it);
@@ -198,6 +201,7 @@ public:
             const auto start = std::chrono::steady_clock::now();
             Iteration(it);
             choice->Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            ch_.sweep_threads_chosen = choice->Best();
         }
         if (!ch_.keep_T_history) ch_.T[1] = T_;
     }

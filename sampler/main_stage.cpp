@@ -164,11 +164,13 @@ void RunOnChainThreads(const std::function<void(int32_t)>& body) {
 // chain 0 with every processor's help, and threads 1 .. 3 show their own
 // chains' progress while it works and then copy its results, which are the
 // results their own sweeps would have given, bit for bit.
-void RunIdenticalChains(std::array<MCMC_Cat, kMainChains>& chains, ordomega::UserInterface& ui) {
+void RunIdenticalChains(std::array<MCMC_Cat, kMainChains>& chains, ordomega::UserInterface& ui,
+                        int32_t sweepThreadsStart) {
     ProgressRelay relay;
     MCMC_Cat& leader = chains[0];
     leader.sweep_threads = ordomega::AvailableProcessors();
     leader.sweep_threads_timed = true;
+    leader.sweep_threads_start = sweepThreadsStart;
     leader.on_progress = [&relay](int32_t it) { relay.Reached(it); };
     RunOnChainThreads([&](int32_t k) {
         if (k > 0) {
@@ -202,7 +204,8 @@ void RunIndependentChains(std::array<MCMC_Cat, kMainChains>& chains, ordomega::U
 
 MainStageResult RunMainStage(const ChainData& data, const StartValues& sv,
                              const std::array<int32_t, kMainChains>& jumps,
-                             ordomega::UserInterface& ui, int32_t iterations, bool itemDropped) {
+                             ordomega::UserInterface& ui, int32_t iterations, bool itemDropped,
+                             int32_t sweepThreadsStart) {
     std::array<MCMC_Cat, kMainChains> chains;
     for (int32_t k = 0; k < kMainChains; ++k) {
         chains[k].header_msg = "Main-" + std::to_string(k);
@@ -210,7 +213,7 @@ MainStageResult RunMainStage(const ChainData& data, const StartValues& sv,
     }
     const bool identical = AllIdentical(jumps);
     if (identical)
-        RunIdenticalChains(chains, ui);
+        RunIdenticalChains(chains, ui, sweepThreadsStart);
     else
         RunIndependentChains(chains, ui);
     for (const MCMC_Cat& chain : chains)

@@ -41,10 +41,12 @@ struct MainStageResult {
 // Errors of a worker thread are carried over and rethrown after all joins;
 // a stop request ends with ordomega::RunCancelled after all joins.
 // itemDropped also fills MainStageResult::itemDropped from the chains'
-// draws before they are released.
+// draws before they are released. Identical chains start their sweep's timed
+// thread count at sweepThreadsStart (0: SweepThreadsFor's), such as the
+// count the tuning found fastest.
 MainStageResult RunMainStage(const ChainData& data, const StartValues& tuned,
                              const std::array<int32_t, kMainChains>& jumps,
                              ordomega::UserInterface& ui, int32_t iterations = kMainIterations,
-                             bool itemDropped = false);
+                             bool itemDropped = false, int32_t sweepThreadsStart = 0);
 
 }  // namespace mcmc_cat

@@ -65,6 +65,11 @@ public:
     // iterations (see ThreadCountChoice), instead of using all of them.
     bool sweep_threads_timed = false;
     ThreadCountChoice::Tuning sweep_thread_tuning;  // how it times them
+    // The count a timed sweep starts from (0: SweepThreadsFor's), and the
+    // count it found fastest by its end, so that the next chain of the run
+    // can start from it.
+    int32_t sweep_threads_start = 0;
+    int32_t sweep_threads_chosen = 0;
     // Called by do_mcmc with the iteration count each time it shows its
     // progress, before the text is shown.
     std::function<void(int32_t)> on_progress;

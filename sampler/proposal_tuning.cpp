@@ -77,6 +77,8 @@ TuningResult TuneProposalScales(const ChainData& data, StartValues start,
     result.tuned = std::move(start);
     StartValues& sv = result.tuned;
     int32_t previousCount = -1;
+    // Each pass starts from the thread count the previous one found fastest.
+    int32_t threads = 0;
     for (int32_t pass = 0;; ++pass) {
         MCMC_Cat chain;
         chain.header_msg = AdaptationHeading(pass, previousCount);
@@ -85,10 +87,12 @@ TuningResult TuneProposalScales(const ChainData& data, StartValues start,
         chain.progress_numbers.previousPassChanges = previousCount;
         chain.sweep_threads = ordomega::AvailableProcessors();  // the passes have the machine to themselves
         chain.sweep_threads_timed = true;
+        chain.sweep_threads_start = threads;
         InitChain(chain, 0, data, kAdaptationIterations, sv);
         chain.do_mcmc(ui);
         if (chain.stopped) throw ordomega::RunCancelled();
         result.passes = pass + 1;
+        threads = result.sweepThreads = chain.sweep_threads_chosen;
 
         TakeMeans(chain, sv);
         using cmmn::AllFinite;

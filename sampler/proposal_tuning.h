@@ -37,6 +37,7 @@ struct TuningResult {
     int32_t lastPassChanges = 0;     // proposal SDs the settling pass changed
     int32_t tolerance = 0;           // the tolerance the passes ran with
     TuningEnd endedBy = TuningEnd::NoScaleChanged;
+    int32_t sweepThreads = 0;        // the thread count the last pass found fastest
 };
 
 // Runs the passes from `start`. A pass that changes at most `tolerance`

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/processors.h"
 #include "base/run_error.h"
 #include "sampler/proposal_tuning.h"
 #include "sampler/scale_sgm.h"
@@ -136,6 +137,9 @@ TEST(Tuning, AToleranceEndsAfterTheFirstPassWithinIt) {
     ASSERT_GE(counts.size(), 2u);
     EXPECT_EQ(counts.back(), 0);
     EXPECT_EQ(full.endedBy, mcmc_cat::TuningEnd::NoScaleChanged);
+    // The thread count the last pass settled on, for the main chains.
+    EXPECT_GE(full.sweepThreads, 1);
+    EXPECT_LE(full.sweepThreads, ordomega::AvailableProcessors());
 
     for (const int32_t tolerance : {0, counts[0] - 1, counts[0], counts[0] + 1000}) {
         size_t settling = 0;
