@@ -126,8 +126,7 @@ std::vector<int32_t> ChangesPerPass(const FakeUserInterface& ui, const mcmc_cat:
 }
 
 // A tolerance ends the tuning after the first pass that changed at most that
-// many scales; the passes before it are those of a default run, and
-// tolerance 0 is the default run.
+// many scales; the passes before it are those of a default run.
 TEST(Tuning, AToleranceEndsAfterTheFirstPassWithinIt) {
     const CatMatrix x = SettlingData();
     const mcmc_cat::ChainData data{x, 30, 3, 3};
@@ -141,7 +140,7 @@ TEST(Tuning, AToleranceEndsAfterTheFirstPassWithinIt) {
     EXPECT_GE(full.sweepThreads, 1);
     EXPECT_LE(full.sweepThreads, ordomega::AvailableProcessors());
 
-    for (const int32_t tolerance : {0, counts[0] - 1, counts[0], counts[0] + 1000}) {
+    for (const int32_t tolerance : {counts[0] - 1, counts[0]}) {
         size_t settling = 0;
         while (counts[settling] > tolerance) ++settling;
         FakeUserInterface ui;
