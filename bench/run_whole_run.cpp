@@ -9,8 +9,8 @@
 //   passes on one thread, then four chains on four threads), followed by the
 //   sort and the kernel density evaluated plainly on one thread.
 // It prints both wall times, their ratio and both peak memories, the share of
-// the optimised sweeps' thread time spent waiting, and the load average
-// before each run, and checks that both runs computed the same pooled means
+// the optimised sweeps' thread time spent waiting, the thread count the last
+// adaptation pass settled on, and the load average before each run, and checks that both runs computed the same pooled means
 // and omega draws, bit for bit. With repeats, the two runs alternate, and a
 // last row per set gives the minimum and the median of each.
 //
@@ -63,6 +63,7 @@ struct Outcome {
     double idleShare = 0.0;  // of the sweeps' thread time (optimised run)
     long peakKiB = 0;
     int passes = 0;
+    int threads = 0;  // the sweep threads the last adaptation pass settled on
     bool ok = false;
     std::vector<double> means;  // mu, Lambda, sgmE of every item
     std::vector<double> omega;  // the 40000 pooled draws, unsorted
@@ -120,6 +121,7 @@ Outcome RunOptimised(const std::string& dataPath, const std::string& reportPath)
     o.idleShare = timing.IdleShare();
     const ordomega::AnalysisStageResult& result = run.stages;
     o.passes = result.tuning.passes;
+    o.threads = result.tuning.sweepThreads;
     for (const auto* v : {&result.main.meanMu, &result.main.meanLambda, &result.main.meanSgmE})
         o.means.insert(o.means.end(), v->begin(), v->end());
     o.omega = result.main.OmegaDraws;
@@ -176,6 +178,7 @@ void Save(const std::string& path, const Outcome& o) {
     std::fwrite(&o.seconds, sizeof o.seconds, 1, f);
     std::fwrite(&o.idleShare, sizeof o.idleShare, 1, f);
     std::fwrite(&o.passes, sizeof o.passes, 1, f);
+    std::fwrite(&o.threads, sizeof o.threads, 1, f);
     std::fwrite(&o.ok, sizeof o.ok, 1, f);
     std::fwrite(&nm, sizeof nm, 1, f);
     std::fwrite(o.means.data(), sizeof(double), nm, f);
@@ -190,6 +193,7 @@ bool Load(const std::string& path, Outcome& o) {
     size_t nm = 0, no = 0;
     bool good = std::fread(&o.seconds, sizeof o.seconds, 1, f) == 1 &&
                 std::fread(&o.idleShare, sizeof o.idleShare, 1, f) == 1 && std::fread(&o.passes, sizeof o.passes, 1, f) == 1 &&
+                std::fread(&o.threads, sizeof o.threads, 1, f) == 1 &&
                 std::fread(&o.ok, sizeof o.ok, 1, f) == 1 && std::fread(&nm, sizeof nm, 1, f) == 1;
     if (good) {
         o.means.resize(nm);
@@ -284,9 +288,9 @@ int main(int argc, char** argv) {
     const char* dir = mkdtemp(dirTemplate);
     if (!dir) return 2;
     std::printf("processors: %d\n", ordomega::AvailableProcessors());
-    std::printf("%-26s %6s %12s %12s %8s %12s %12s %7s %6s %6s %s\n", "data set", "passes", "literal s", "optimised s",
-                "ratio", "literal MiB", "optimised MiB", "idle %", "load", "load", "same draws");
-    std::printf("%-26s %6s %12s %12s %8s %12s %12s %7s %6s %6s\n", "", "", "", "", "", "", "", "", "opt", "lit");
+    std::printf("%-26s %6s %12s %12s %8s %12s %12s %7s %7s %6s %6s %s\n", "data set", "passes", "literal s",
+                "optimised s", "ratio", "literal MiB", "optimised MiB", "idle %", "threads", "load", "load", "same draws");
+    std::printf("%-26s %6s %12s %12s %8s %12s %12s %7s %7s %6s %6s\n", "", "", "", "", "", "", "", "", "", "opt", "lit");
     int failures = 0;
     for (const DataSet& s : sets) {
         const auto x = Simulate(s, 20261220u + static_cast<uint64_t>(s.M) * 131 + s.N * 7 + s.K);
@@ -323,13 +327,14 @@ int main(int argc, char** argv) {
             optSeconds.push_back(opt.seconds);
             if (literal) {
                 litSeconds.push_back(lit.seconds);
-                std::printf("%-26s %6d %12.2f %12.2f %7.1fx %12.1f %12.1f %7.1f %6.2f %6.2f %s\n", name.c_str(),
+                std::printf("%-26s %6d %12.2f %12.2f %7.1fx %12.1f %12.1f %7.1f %7d %6.2f %6.2f %s\n", name.c_str(),
                             opt.passes, lit.seconds, opt.seconds, lit.seconds / opt.seconds, lit.peakKiB / 1024.0,
-                            opt.peakKiB / 1024.0, 100.0 * opt.idleShare, optLoad, litLoad, same ? "yes" : "NO");
-            } else {
-                std::printf("%-26s %6d %12s %12.2f %8s %12s %12.1f %7.1f %6.2f %6s %s\n", name.c_str(), opt.passes,
-                            "-", opt.seconds, "-", "-", opt.peakKiB / 1024.0, 100.0 * opt.idleShare, optLoad, "-",
+                            opt.peakKiB / 1024.0, 100.0 * opt.idleShare, opt.threads, optLoad, litLoad,
                             same ? "yes" : "NO");
+            } else {
+                std::printf("%-26s %6d %12s %12.2f %8s %12s %12.1f %7.1f %7d %6.2f %6s %s\n", name.c_str(), opt.passes,
+                            "-", opt.seconds, "-", "-", opt.peakKiB / 1024.0, 100.0 * opt.idleShare, opt.threads, optLoad,
+                            "-", same ? "yes" : "NO");
             }
             std::fflush(stdout);
         }

@@ -15,8 +15,32 @@ ThreadCountChoice::ThreadCountChoice(int32_t most, int32_t start, Tuning tuning)
 }
 
 void ThreadCountChoice::StartCheck() {
-    step_ = Step::Reference;
+    // The current count's time is known from its settled blocks; without
+    // it (at the start) a block at the current count comes first.
+    if (reference_ > 0.0) {
+        TryUp();
+    } else {
+        step_ = Step::Reference;
+        trial_ = best_;
+    }
+}
+
+void ThreadCountChoice::Settle() {
+    step_ = Step::Settled;
     trial_ = best_;
+    settledLeft_ = tuning_.settledBlocks;
+}
+
+void ThreadCountChoice::TryUp() {
+    if (best_ + 1 >= ladder_.size()) return TryDown();
+    step_ = Step::Up;
+    trial_ = best_ + 1;
+}
+
+void ThreadCountChoice::TryDown() {
+    if (best_ == 0) return Settle();
+    step_ = Step::Down;
+    trial_ = best_ - 1;
 }
 
 void ThreadCountChoice::Add(double seconds) {
@@ -30,46 +54,29 @@ void ThreadCountChoice::Add(double seconds) {
 }
 
 void ThreadCountChoice::EndBlock(double perIteration) {
+    // The current count's time is smoothed over its blocks (half the weight
+    // on the newest), a neighbour's is its one block: a lucky block can win
+    // a neighbour the place, but then it has to keep it.
+    if (trial_ == best_) reference_ = reference_ > 0.0 ? 0.5 * (reference_ + perIteration) : perIteration;
     const bool faster = perIteration < reference_ * (1.0 - tuning_.margin);
-    auto settle = [this] {
-        step_ = Step::Settled;
-        trial_ = best_;
-        settledLeft_ = tuning_.settledBlocks;
-    };
-    auto tryDown = [&] {
-        if (best_ == 0) return settle();
-        step_ = Step::Down;
-        trial_ = best_ - 1;
-    };
     switch (step_) {
         case Step::Reference:
-            reference_ = perIteration;
-            if (best_ + 1 < ladder_.size()) {
-                step_ = Step::Up;
-                trial_ = best_ + 1;
-            } else {
-                tryDown();
-            }
-            return;
+            return TryUp();
         case Step::Up:
-            if (!faster) return tryDown();
+            if (!faster) return TryDown();
             best_ = trial_;
             reference_ = perIteration;
-            if (best_ + 1 < ladder_.size())
-                trial_ = best_ + 1;
-            else
-                settle();
-            return;
+            if (best_ + 1 < ladder_.size()) return TryUp();
+            return Settle();
         case Step::Down:
-            if (!faster) return settle();
+            if (!faster) return Settle();
             best_ = trial_;
             reference_ = perIteration;
-            tryDown();
-            return;
+            return TryDown();
         case Step::Settled:
             // A block much slower than the settled time means the machine
             // changed (another program started): check at once.
-            if (--settledLeft_ <= 0 || perIteration > reference_ * 1.25) StartCheck();
+            if (--settledLeft_ <= 0 || perIteration > reference_ * tuning_.changed) StartCheck();
             return;
     }
 }

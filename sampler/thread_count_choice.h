@@ -7,13 +7,15 @@
 // stalls every thread of the team.
 //
 // The choice climbs a ladder of counts (1, 2, 3, 4, 6, 8, 12, 16, ... and the
-// most the sweep may use). Iterations are timed in blocks of a few
-// milliseconds; a block at the current count is followed by one at the next
-// count up, and if that is not faster, by one at the next count down. The
-// faster neighbour becomes the current count and is compared with its own
-// neighbours in the same way; when neither neighbour is faster, the count
-// stays for a while and is then checked again, so that the choice follows the
-// machine's load.
+// most the sweep may use). Iterations are timed in blocks of some tens of
+// milliseconds (long enough that a thread losing its processor for a few
+// milliseconds is one of many events in a block); the current count's time
+// is smoothed over its blocks. A block at the next count up follows, and if
+// that is not faster, one at the next count down. A faster neighbour becomes
+// the current count and is compared with its own next neighbour in the same
+// direction; when neither neighbour is faster, the count stays for a number
+// of blocks and is then checked again, at once if a block is much slower
+// than the count's time, so that the choice follows the machine's load.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,10 +26,11 @@ namespace mcmc_cat {
 class ThreadCountChoice {
 public:
     struct Tuning {
-        double blockSeconds = 0.004;  // a block lasts at least this long ...
+        double blockSeconds = 0.02;   // a block lasts at least this long ...
         int32_t blockIterations = 4;  // ... and has at least this many iterations
-        int32_t settledBlocks = 25;   // blocks at a settled count before it is checked again
-        double margin = 0.03;         // a neighbour must be this much faster to win
+        int32_t settledBlocks = 10;   // blocks at a settled count before it is checked again
+        double margin = 0.05;         // a neighbour must be this much faster to win
+        double changed = 1.5;         // a settled block this much slower: check at once
     };
 
     // `most` threads at most; the first count is the ladder's rung nearest to
@@ -48,13 +51,16 @@ private:
     enum class Step { Reference, Up, Down, Settled };
     void EndBlock(double perIteration);
     void StartCheck();
+    void Settle();
+    void TryUp();
+    void TryDown();
 
     Tuning tuning_;
     std::vector<int32_t> ladder_;
     std::size_t best_ = 0;   // rung of the current choice
     std::size_t trial_ = 0;  // rung the running block is timed at
     Step step_ = Step::Reference;
-    double reference_ = 0.0;  // per-iteration time of the last block at best_
+    double reference_ = 0.0;  // smoothed per-iteration time at best_ (0: none yet)
     double blockTime_ = 0.0;
     int32_t blockCount_ = 0;
     int32_t settledLeft_ = 0;
