@@ -42,9 +42,16 @@ bool CsvRecordParser::AddLine(std::string_view line) {
                     EndCell();
                     BeginCell();
                 } else {
-                    state_ = State::kUnquoted;
-                    content_ += c;
+                    // An unquoted cell runs to the next delimiter: taken
+                    // whole, without its trailing blanks.
+                    std::size_t end = line.find(delimiter_, p);
+                    if (end == std::string_view::npos) end = line.size();
+                    std::size_t last = end;
+                    while (last > p && IsBlank(line[last - 1])) --last;
+                    content_.append(line.substr(p, last - p));
                     cellEnd_ = content_.size();
+                    state_ = State::kUnquoted;
+                    p = end - 1;  // the delimiter, if any, comes next
                 }
                 break;
             case State::kUnquoted:

@@ -49,6 +49,19 @@ std::string ControlsAsQuestionMarks(std::string text) {
 // bytes are no codes in any encoding, so the first pass, which reads the
 // lines undecoded, finds the same codes as the second.
 std::optional<int32_t> CellCode(std::string_view cell) {
+    // Most cells are a few plain digits.
+    if (!cell.empty() && cell.size() <= 9) {
+        int32_t value = 0;
+        bool digits = true;
+        for (char c : cell) {
+            if (c < '0' || c > '9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (digits) return value;
+    }
     for (char c : cell)
         if (static_cast<unsigned char>(c) >= 0x80) return std::nullopt;
     return ParseInt32(cell);
