@@ -8,11 +8,17 @@
 #include <stdexcept>
 
 #include "io/data_set_reader.h"
+#include "io/text_format.h"
 #include "io/tokenizer.h"
 
 namespace ordomega::cli {
 
 namespace {
+
+// Every option's text starts in this column, in lines of at most
+// kHelpWidth characters, so that the help fits an 80-column terminal.
+constexpr std::size_t kHelpColumn = 24;
+constexpr std::size_t kHelpWidth = 79;
 
 // "0.75,0.85": numbers in (0, 1) separated by commas, blanks around them
 // allowed; an empty list, an empty entry, a number outside (0, 1) or one
@@ -79,26 +85,21 @@ const std::vector<OptionSpec>& Options() {
         {"--version", nullptr, "show the program's version and exit",
          [](CliOptions& o, const std::string&) { o.version = true; }},
         {"--independent-chains", nullptr,
-         "run the four main chains from independent random streams\n"
-         "                        (chain k jumped ahead k x 2^100 steps) and also report\n"
-         "                        R-hat and the bulk and tail effective sample sizes of\n"
-         "                        omega; the report keeps its format, but its numbers\n"
-         "                        differ from those of a default run",
+         "run the four main chains from independent random streams (chain k jumped ahead k x 2^100 steps) and also "
+         "report R-hat and the bulk and tail effective sample sizes of omega; the report keeps its format, but its "
+         "numbers differ from those of a default run",
          [](CliOptions& o, const std::string&) {
              o.independentChains = true;
              o.analysis.mainChainJumps = {0, 1, 2, 3};
          }},
         {"--tuning-tolerance", "N",
-         "end the tuning of the sampler also after a pass that\n"
-         "                        changed at most N proposal scales (default 0: only\n"
-         "                        after a pass that changed none); ends the tuning of\n"
-         "                        very large data sooner, but the report's numbers then\n"
-         "                        differ from those of a default run",
+         "end the tuning of the sampler also after a pass that changed at most N proposal scales (default 0: only "
+         "after a pass that changed none); ends the tuning of very large data sooner, but the report's numbers then "
+         "differ from those of a default run",
          [](CliOptions& o, const std::string& v) { o.analysis.tuningTolerance = ParseCount("--tuning-tolerance", v); }},
         {"--missing", "LIST",
-         "read these tokens of the data as missing answers: whole\n"
-         "                        numbers and the texts NA and ., separated by commas\n"
-         "                        (for example 9 or 0,NA)",
+         "read these tokens of the data as missing answers: whole numbers and the texts NA and ., separated by "
+         "commas (for example 9 or 0,NA)",
          [](CliOptions& o, const std::string& v) {
              try {
                  o.analysis.input.missing = MissingTokens::Parse(v);
@@ -107,8 +108,8 @@ const std::vector<OptionSpec>& Options() {
              }
          }},
         {"--categories", "K",
-         "spreadsheet exports (.csv, .tsv): the number of categories\n"
-         "                        of the items (default: the largest code in the data)",
+         "spreadsheet exports (.csv, .tsv): the number of categories of the items (default: the largest code in the "
+         "data)",
          [](CliOptions& o, const std::string& v) {
              const auto k = ParseInt32(v);
              if (!k || v.find_first_not_of("+0123456789") != std::string::npos || *k < 2)
@@ -116,25 +117,21 @@ const std::vector<OptionSpec>& Options() {
              o.analysis.input.categories = *k;
          }},
         {"--items", "NAMES",
-         "spreadsheet exports (.csv, .tsv): the columns to analyse,\n"
-         "                        by name, separated by commas (default: every item\n"
-         "                        column)",
+         "spreadsheet exports (.csv, .tsv): the columns to analyse, by name, separated by commas (default: every "
+         "item column)",
          [](CliOptions& o, const std::string& v) { o.analysis.input.items = ItemNames(v); }},
         {"--json", "FILE", "also write a machine-readable summary (JSON) to FILE",
          [](CliOptions& o, const std::string& v) { o.jsonPath = v; }},
         {"--plot", "FILE",
-         "also draw the posterior density and the trace of omega\n"
-         "                        as an SVG picture to FILE",
+         "also draw the posterior density and the trace of omega as an SVG picture to FILE",
          [](CliOptions& o, const std::string& v) { o.plotPath = v; }},
         {"--html", "FILE",
-         "also write one self-contained HTML page of the run to FILE:\n"
-         "                        data, items, omega, the analyses above, the plot,\n"
-         "                        the diagnostics and every warning",
+         "also write one self-contained HTML page of the run to FILE: data, items, omega, the analyses above, the "
+         "plot, the diagnostics and every warning",
          [](CliOptions& o, const std::string& v) { o.htmlPath = v; }},
         {"--cutoffs", "LIST",
-         "show the probability that omega exceeds each of these\n"
-         "                        values, numbers between 0 and 1 separated by commas\n"
-         "                        (default 0.70,0.80,0.90)",
+         "show the probability that omega exceeds each of these values, numbers between 0 and 1 separated by commas "
+         "(default 0.70,0.80,0.90)",
          [](CliOptions& o, const std::string& v) { o.cutoffs = ParseCutoffs(v); }},
     };
     return options;
@@ -239,9 +236,9 @@ std::string HelpText() {
     for (const auto& spec : Options()) {
         std::string left = std::string("  ") + (spec.shortName ? std::string(spec.shortName) + ", " : "") + spec.name;
         if (spec.valueName != nullptr) left += std::string(" ") + spec.valueName;
-        if (left.size() < 24) left.resize(24, ' ');
+        if (left.size() < kHelpColumn) left.resize(kHelpColumn, ' ');
         else left += "  ";
-        text += left + spec.help + "\n";
+        text += WrapWords(left, spec.help, std::string(kHelpColumn, ' '), kHelpWidth);
     }
     text +=
         "\n"

@@ -29,6 +29,9 @@ TEST(Cli, UsageHelpAndVersion) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out.rfind("Usage: ordomega-cli [OPTIONS] DATA_FILE REPORT_FILE\n", 0), 0u);
     EXPECT_NE(r.out.find("Exit status:"), std::string::npos);
+    // Every line fits an 80-column terminal.
+    for (std::size_t start = 0, end; (end = r.out.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 79u) << r.out.substr(start, end - start);
     r = RunCli({"--version"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, std::string("ordomega-cli ") + ORDOMEGA_VERSION + "\n");
