@@ -12,6 +12,7 @@
 #include "io/csv_record_parser.h"
 #include "io/data_text.h"
 #include "io/line_reader.h"
+#include "io/message_parts.h"
 #include "io/tokenizer.h"
 
 namespace ordomega {
@@ -266,10 +267,10 @@ void SpreadsheetReader::SelectItems() {
     for (const auto& name : chosen) {
         const auto at = std::find(data_.varNames.begin(), data_.varNames.end(), name);
         if (at == data_.varNames.end()) {
-            std::string names;
-            for (const auto& n : data_.varNames) names += (names.empty() ? "" : ", ") + n;
+            NamedList names;
+            for (const auto& n : data_.varNames) names.Add(ShortText(n));
             FailFile("the item " + Quoted(name) + " chosen for the analysis is no column of the file; its item "
-                     "columns are " + names + ".");
+                     "columns are " + names.Text(", ") + ".");
         }
         data_.varSelect[static_cast<std::size_t>(at - data_.varNames.begin())] = 1;
     }

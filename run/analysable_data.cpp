@@ -4,6 +4,7 @@
 
 #include "base/memory_budget.h"
 #include "base/run_error.h"
+#include "io/message_parts.h"
 #include "run/chain_data_of.h"
 #include "sampler/memory_need.h"
 
@@ -40,55 +41,49 @@ std::string Answers(int n) { return std::to_string(n) + (n == 1 ? " answer" : " 
 
 // Items whose answers are all missing cannot be estimated at all.
 void CheckObservedAnswers(const CategoryData& data) {
-    std::string names;
-    int count = 0;
+    NamedList unanswered;
     for (int32_t i = 0; i < data.N; ++i) {
-        if (CountObserved(data, i).observed > 0) continue;
-        names += (count > 0 ? ", \"" : "\"") + ItemName(data, i) + "\"";
-        ++count;
+        if (CountObserved(data, i).observed == 0) unanswered.Add(QuotedName(ItemName(data, i)));
     }
-    if (count == 0) return;
+    if (unanswered.Empty()) return;
+    const bool one = unanswered.Count() == 1;
     throw RunError("The data cannot be analysed: every selected item needs observed answers, but " +
-                   std::string(count == 1 ? "item " : "items ") + names +
-                   (count == 1 ? " has none" : " have none") + " (all missing).");
+                   std::string(one ? "item " : "items ") + unanswered.Text(", ") +
+                   (one ? " has none" : " have none") + " (all missing).");
+}
+
+// The refusal of items with too few answers where the model needs them.
+[[noreturn]] void RefuseSparseItems(const std::string& need, const NamedList& sparse) {
+    throw RunError("The data cannot be analysed: " + need + ". Too few in " +
+                   (sparse.Count() == 1 ? "item " : "items ") + sparse.Text(", ") + ".");
 }
 
 void CheckMiddleAnswers(const CategoryData& data) {
-    std::string sparse;
-    int sparseCount = 0;
+    NamedList sparse;
     for (int32_t i = 0; i < data.N; ++i) {
         const int middle = CountObserved(data, i).middle;
-        if (middle >= kMinMiddleAnswers) continue;
-        if (sparseCount > 0) sparse += ", ";
-        sparse += "\"" + ItemName(data, i) + "\" (" + Answers(middle) + ")";
-        ++sparseCount;
+        if (middle < kMinMiddleAnswers) sparse.Add(QuotedName(ItemName(data, i)) + " (" + Answers(middle) + ")");
     }
-    if (sparseCount > 0) {
-        throw RunError(
-            "The data cannot be analysed: every selected item needs at least " +
-            std::to_string(kMinMiddleAnswers) + " answers in the middle categories 2 to " +
-            std::to_string(data.nCat - 1) +
-            ", or its loading and error SD cannot be estimated. Too few in " +
-            (sparseCount == 1 ? "item " : "items ") + sparse + ".");
-    }
+    if (sparse.Empty()) return;
+    RefuseSparseItems("every selected item needs at least " + std::to_string(kMinMiddleAnswers) +
+                          " answers in the middle categories 2 to " + std::to_string(data.nCat - 1) +
+                          ", or its loading and error SD cannot be estimated",
+                      sparse);
 }
 
 void CheckBothCategories(const CategoryData& data) {
-    std::string sparse;
-    int sparseCount = 0;
+    NamedList sparse;
     for (int32_t i = 0; i < data.N; ++i) {
         const ObservedCounts c = CountObserved(data, i);
         if (c.ones >= kMinAnswersPerCategory && c.twos >= kMinAnswersPerCategory) continue;
-        if (sparseCount > 0) sparse += ", ";
-        sparse += "\"" + ItemName(data, i) + "\" (" + Answers(c.ones) + " of 1, " + std::to_string(c.twos) + " of 2)";
-        ++sparseCount;
+        sparse.Add(QuotedName(ItemName(data, i)) + " (" + Answers(c.ones) + " of 1, " + std::to_string(c.twos) +
+                   " of 2)");
     }
-    if (sparseCount > 0) {
-        throw RunError("The data cannot be analysed: with two categories every selected item needs at least " +
-                       std::to_string(kMinAnswersPerCategory) +
-                       " answers in each category, or its intercept and loading cannot be estimated. Too few in " +
-                       (sparseCount == 1 ? "item " : "items ") + sparse + ".");
-    }
+    if (sparse.Empty()) return;
+    RefuseSparseItems("with two categories every selected item needs at least " +
+                          std::to_string(kMinAnswersPerCategory) +
+                          " answers in each category, or its intercept and loading cannot be estimated",
+                      sparse);
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ inline constexpr int kMinAnswersPerCategory = 4;
 // selected item without any observed answer (all missing), or a selected
 // item with too few observed answers: fewer than kMinMiddleAnswers in the
 // middle categories for K >= 3, fewer than kMinAnswersPerCategory in either
-// category for K = 2 (naming every such item). The memory check counts the
+// category for K = 2 (naming the first few such items and counting the
+// rest). The memory check counts the
 // summaries of omega with each item left out when itemDropped
 // (AnalysisOptions::itemDropped) asks for them.
 void CheckAnalysable(const CategoryData& data, bool itemDropped = false);

@@ -4,26 +4,11 @@
 #include <vector>
 
 #include "base/missing_answer.h"
+#include "io/message_parts.h"
 
 namespace ordomega {
 
 namespace {
-
-std::string Joined(const std::vector<std::string>& parts) {
-    std::string text;
-    for (std::size_t i = 0; i < parts.size(); ++i) text += (i == 0 ? "" : i + 1 == parts.size() ? " and " : ", ") + parts[i];
-    return text;
-}
-
-// At most this many items or categories are named in one warning.
-constexpr std::size_t kNamed = 10;
-
-std::string JoinedWithMore(const std::vector<std::string>& parts) {
-    if (parts.size() <= kNamed) return Joined(parts);
-    std::vector<std::string> shown(parts.begin(), parts.begin() + kNamed);
-    shown.push_back(std::to_string(parts.size() - kNamed) + " more");
-    return Joined(shown);
-}
 
 void WarnFewItems(const CategoryData& data, InputWarnings& warnings) {
     if (data.N >= kMinIdentifiedItems) return;
@@ -48,7 +33,7 @@ void WarnNoVariation(const CategoryData& data, InputWarnings& warnings) {
                      "persons differ, so the loadings and omega rest on the priors alone.");
         return;
     }
-    std::vector<std::string> constant;
+    NamedList constant;
     for (int32_t i = 0; i < data.N; ++i) {
         int32_t only = kMissingAnswer;
         bool varies = false;
@@ -59,12 +44,12 @@ void WarnNoVariation(const CategoryData& data, InputWarnings& warnings) {
             varies |= code != only;
         }
         if (!varies && only != kMissingAnswer) {
-            constant.push_back("\"" + data.selNames[static_cast<std::size_t>(i)] + "\" (always " + std::to_string(only) + ")");
+            constant.Add(QuotedName(data.selNames[static_cast<std::size_t>(i)]) + " (always " + std::to_string(only) + ")");
         }
     }
-    if (constant.empty()) return;
-    warnings.Add(std::string(constant.size() == 1 ? "The answers to item " : "The answers to items ") +
-                 JoinedWithMore(constant) + " never vary: such an item carries no information on what the items "
+    if (constant.Empty()) return;
+    warnings.Add(std::string(constant.Count() == 1 ? "The answers to item " : "The answers to items ") +
+                 constant.Text(" and ") + " never vary: such an item carries no information on what the items "
                  "share, and its loading rests on the prior.");
 }
 
@@ -75,15 +60,15 @@ void WarnUnusedCategories(const CategoryData& data, InputWarnings& warnings) {
             if (code >= 1 && code <= data.nCat) chosen[static_cast<std::size_t>(code)] = true;
         }
     }
-    std::vector<std::string> unused;
+    NamedList unused;
     for (int32_t k = 1; k <= data.nCat; ++k) {
-        if (!chosen[static_cast<std::size_t>(k)]) unused.push_back(std::to_string(k));
+        if (!chosen[static_cast<std::size_t>(k)]) unused.Add(std::to_string(k));
     }
-    if (unused.empty()) return;
-    warnings.Add(std::string(unused.size() == 1 ? "Category " : "Categories ") + JoinedWithMore(unused) + " of 1 to " +
-                 std::to_string(data.nCat) + (unused.size() == 1 ? " was" : " were") +
-                 " chosen by nobody in the selected items: the boundaries around " +
-                 (unused.size() == 1 ? "it rest" : "them rest") +
+    if (unused.Empty()) return;
+    const bool one = unused.Count() == 1;
+    warnings.Add(std::string(one ? "Category " : "Categories ") + unused.Text(" and ") + " of 1 to " +
+                 std::to_string(data.nCat) + (one ? " was" : " were") +
+                 " chosen by nobody in the selected items: the boundaries around " + (one ? "it rest" : "them rest") +
                  " on the priors alone. If the scale has fewer categories than that, correct the number of categories.");
 }
 

@@ -130,6 +130,7 @@ struct Prepared {
     std::string reportPath;            // the report target (may be replaced at status 0/1)
     std::string listed;                // folder whose entries are compared (default: the case folder)
     long maxRssKb = 0;                 // bound of the peak memory, 0: none
+    std::size_t maxErrBytes = 0;       // bound of standard error's length, 0: none
     std::shared_ptr<void> cleanup;     // undoes what the case set up (a mount)
     // Where the Windows program (under Wine) differs by design: the parts of
     // its message, and whether a killed run may leave its temporary file.
@@ -511,6 +512,18 @@ const std::vector<Case>& NumericalFaults() {
         {"EveryAnswerInTheLowestCategoryIsRefused",
          [](const std::string& dir) { return WithData(dir, PatternData(5, 3, 30, [](int, int) { return 1; })); },
          2, {"middle categories", "\"q1\" (0 answers)"}, {"data.txt"}},
+        {"ManySparseItemsAreNamedTenAtMostWithLongNamesCut",
+         [](const std::string& dir) {
+             std::vector<std::string> names = testing::NumberedNames(100000, "q");
+             names[0] = std::string(1 << 20, 'x');
+             const std::vector<std::vector<int32_t>> codes(5, std::vector<int32_t>(names.size(), 1));
+             Prepared p = WithData(dir, DataFileText(3, names, std::vector<std::string>(names.size(), "1"),
+                                                     testing::RowTexts(codes)));
+             p.maxErrBytes = 1000;
+             return p;
+         },
+         2, {"Too few in items \"" + std::string(40, 'x') + "...\" (0 answers), \"q2\" (0 answers), ",
+             ", \"q10\" (0 answers) and 99990 more."}, {"data.txt"}},
         {"OneItem",
          [](const std::string& dir) { return CompleteReportExpected(dir, PatternData(4, 1, 40)); },
          0, {"report.txt was saved."}, {"data.txt", "report.txt"}},
@@ -806,6 +819,18 @@ const std::vector<Case>& SpreadsheetCases() {
         {"SpreadsheetItemThatIsNoColumnIsRefusedWithTheColumns",
          [](const std::string& dir) { return WithSpreadsheet(dir, "id,a,b\n1,1,2\n", {"--items", "a,q9"}); },
          2, {"s.csv: the item \"q9\"", "its item columns are a, b."}, {"s.csv"}},
+        {"SpreadsheetItemThatIsNoColumnOfManyIsRefusedWithTheFirstTen",
+         [](const std::string& dir) {
+             std::string header = "id", row = "1";
+             for (int i = 1; i <= 30000; ++i) {
+                 header += ",c" + std::to_string(i);
+                 row += ",1";
+             }
+             Prepared p = WithSpreadsheet(dir, header + "\n" + row + "\n", {"--items", "q9"});
+             p.maxErrBytes = 1000;
+             return p;
+         },
+         2, {"its item columns are c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 and 29990 more."}, {"s.csv"}},
         {"SpreadsheetOptionsForAFourSectionFileAreAUsageError",
          [](const std::string& dir) {
              Prepared p = WithData(dir, InvalidDataFile());
@@ -880,6 +905,9 @@ TEST_P(HostileInput, EndsAsDesignedOrWithAClearMessage) {
         std::erase_if(left, [](const std::string& name) { return std::regex_match(name, kTemporary); });
     }
     EXPECT_EQ(left, c.left);
+    if (p.maxErrBytes > 0) {
+        EXPECT_LE(r.err.size(), p.maxErrBytes) << r.err.substr(0, 2000);
+    }
     if (p.maxRssKb > 0) {
         EXPECT_LT(r.maxRssKb, p.maxRssKb * kMemoryScale) << "peak memory in KB";
     }
