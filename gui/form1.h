@@ -1,29 +1,20 @@
 #pragma once
 // The main window: GO starts one analysis (two file dialogs, then the run on
-// a worker thread), Close ends the program.
+// a worker thread), Close ends the program. What a run does apart from the
+// window is the shared RunSession.
 
 #include <QWidget>
-#include <atomic>
-#include <functional>
 #include <memory>
-#include <optional>
-#include <string>
-#include <thread>
 
-#include "io/data_file.h"
-#include "gui/dialogs.h"
+#include "desktop/dialogs.h"
+#include "desktop/run_session.h"
 #include "gui/gui_user_interface.h"
-#include "run/run_analysis.h"
 
 class QPushButton;
 
 namespace ordomega {
 
-// The run the main window performs once both files are chosen.
-using RunFunction =
-    std::function<RunOutcome(DataFile& dataFile, const std::string& reportPath, UserInterface& ui)>;
-
-class Form1 : public QWidget {
+class Form1 : public QWidget, private SessionWindow {
     Q_OBJECT
 public:
     // Without dialogs the window uses Qt's own; without a run, the analysis.
@@ -34,7 +25,7 @@ public:
     QPushButton* buttonGO = nullptr;
     QPushButton* buttonClose = nullptr;
 
-    bool RunInProgress() const { return worker_.joinable(); }
+    bool RunInProgress() const { return session_->RunInProgress(); }
     GuiUserInterface& Ui() { return *ui_; }
     Dialogs& DialogsInUse() { return *dialogs_; }
 
@@ -52,27 +43,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    enum class Ending { Completed, Cancelled, Failed };
-    struct RunResult {
-        Ending ending = Ending::Failed;
-        std::string message;
-    };
-
-    void StartRun(DataFile dataFile, const std::string& reportPath);
-    void OnRunEnded(const RunResult& result);
-    void FinishRun(const RunResult& result);
-    void CloseWindow();
+    void EnableGo(bool enabled) override;
+    void CloseWindow() override;
+    void RunEnded() override;
 
     std::unique_ptr<Dialogs> dialogs_;
-    RunFunction run_;
     std::unique_ptr<GuiUserInterface> ui_;
-    std::thread worker_;
-    bool closeAfterRun_ = false;     // the user asked to stop and close
-    bool askingToStop_ = false;      // the stop question is on the screen
-    std::optional<RunResult> pendingResult_;  // a run that ended meanwhile
-    bool closing_ = false;
-    bool destroying_ = false;
-    std::atomic<bool> workerDone_{false};
+    std::unique_ptr<RunSession> session_;
 };
 
 }  // namespace ordomega

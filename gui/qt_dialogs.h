@@ -6,8 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "gui/dialogs.h"
-
+#include "desktop/dialogs.h"
 
 namespace ordomega {
 

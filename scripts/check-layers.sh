@@ -8,8 +8,11 @@
 #   io                        base
 #   run                       base random numerics sampler io
 #   extras                    the above and run
-#   cli, gui, win32           the above and extras (not each other; win32 is
-#                             the desktop program for Windows)
+#   desktop                   the above and extras: what the two desktop
+#                             programs share, free of any window toolkit
+#   cli                       the above and extras
+#   gui, win32                the above and desktop (not each other; win32
+#                             is the desktop program for Windows)
 # The testing layer (testing/, tests/, bench/, fuzz/) may include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -22,9 +25,10 @@ declare -A allowed=(
   [io]="base io"
   [run]="base random numerics sampler io run"
   [extras]="base random numerics sampler io run extras"
+  [desktop]="base random numerics sampler io run extras desktop"
   [cli]="base random numerics sampler io run extras cli"
-  [gui]="base random numerics sampler io run extras gui"
-  [win32]="base random numerics sampler io run extras win32"
+  [gui]="base random numerics sampler io run extras desktop gui"
+  [win32]="base random numerics sampler io run extras desktop win32"
 )
 
 status=0

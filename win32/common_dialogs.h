@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "win32/dialogs.h"
+#include "desktop/dialogs.h"
 
 namespace ordomega::win32 {
 

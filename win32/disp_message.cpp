@@ -4,6 +4,7 @@
 
 #include "win32/japanese_font.h"
 #include "win32/layout_scale.h"
+#include "win32/pending_messages.h"
 
 namespace ordomega::win32 {
 
@@ -78,15 +79,7 @@ void DispMessage::Display(const std::wstring& s) {
 
 void DispMessage::ShowMessage(const std::wstring& s) {
     Display(s);
-    MSG pending;
-    while (PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE)) {
-        if (pending.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(pending.wParam));  // for the main loop
-            break;
-        }
-        TranslateMessage(&pending);
-        DispatchMessageW(&pending);
-    }
+    ProcessPendingMessages();
 }
 
 std::wstring DispMessage::Text() const {

@@ -1,12 +1,12 @@
 #pragma once
-// The modal dialogs of the desktop program, behind one interface: the two
-// file choices that start a run and the message boxes. All calls come from
-// the GUI thread.
+// The modal dialogs of the desktop program, behind one interface so that the
+// tests can answer them: the two file choices that start a run and the
+// message boxes. All calls come from the GUI thread.
 
 #include <optional>
 #include <string>
 
-namespace ordomega::win32 {
+namespace ordomega {
 
 class Dialogs {
 public:
@@ -22,4 +22,4 @@ public:
     virtual bool ConfirmStopAnalysis() = 0;
 };
 
-}  // namespace ordomega::win32
+}  // namespace ordomega

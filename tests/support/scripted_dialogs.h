@@ -1,7 +1,8 @@
 #pragma once
-// Dialogs for tests: each file dialog returns the next scripted answer
-// (cancel when none is left), the stop question the next scripted answer (no
-// when none is left), and every call is recorded in order.
+// Dialogs of the desktop programs for tests: each file dialog returns the
+// next scripted answer (cancel when none is left), the stop question the next
+// scripted answer (no when none is left), and every call is recorded in
+// order.
 
 #include <deque>
 #include <functional>
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/dialogs.h"
+#include "desktop/dialogs.h"
 
 namespace ordomega::testing {
 
