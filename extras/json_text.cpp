@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "io/cp932_text.h"
+#include "io/utf8_text.h"
 
 namespace ordomega {
 

@@ -1,6 +1,6 @@
 #include "extras/markup_text.h"
 
-#include "io/cp932_text.h"
+#include "io/utf8_text.h"
 
 namespace ordomega {
 

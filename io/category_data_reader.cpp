@@ -5,15 +5,15 @@
 #include <utility>
 #include <string_view>
 
-#include "io/cp932_text.h"
 #include "io/data_text.h"
 #include "io/line_list.h"
 #include "io/line_reader.h"
-#include "base/heap_block.h"
-#include "base/memory_budget.h"
+#include "io/message_parts.h"
+#include "io/row_tables.h"
 #include "base/missing_answer.h"
 #include "base/run_error.h"
 #include "io/tokenizer.h"
+#include "io/utf8_text.h"
 
 namespace ordomega {
 
@@ -49,15 +49,6 @@ const char* InvisibleCharacterName(char32_t c) {
     return nullptr;
 }
 
-// The code point of the well-formed UTF-8 character of n bytes at text.
-char32_t CodePoint(std::string_view text, std::size_t n) {
-    const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
-    if (n == 1) return b(0);
-    if (n == 2) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
-    if (n == 3) return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
-    return (b(0) & 0x07) << 18 | (b(1) & 0x3F) << 12 | (b(2) & 0x3F) << 6 | (b(3) & 0x3F);
-}
-
 std::string CodeName(char32_t c) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string digits;
@@ -69,19 +60,13 @@ std::string CodeName(char32_t c) {
 // A character that would be invisible is shown as <U+XXXX>, and the first
 // one is named after the quotes, so that "1<U+00A0>2" can be understood.
 std::string Quoted(std::string_view text) {
-    constexpr std::size_t kShown = 40;
     bool cut = false;
-    if (text.size() > kShown) {
-        std::size_t end = kShown;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters
-        text = text.substr(0, end);
-        cut = true;
-    }
+    text = QuotablePart(text, cut);
     std::string quoted(1, '"');
     std::string note;
     while (!text.empty()) {
         const std::size_t n = std::max<std::size_t>(Utf8CharLength(text), 1);
-        const char32_t c = CodePoint(text, n);
+        const char32_t c = Utf8CodePoint(text, n);
         if (const char* name = InvisibleCharacterName(c); name != nullptr && c != '\t') {
             quoted += "<" + CodeName(c) + ">";
             if (note.empty()) note = " (<" + CodeName(c) + "> is " + name + ", which does not separate values)";
@@ -112,7 +97,6 @@ private:
     void CountDataRows();
     void SelectVariables();
     void ReturnToDataBlock();
-    void CheckRowTablesFit() const;
     // Returns the number of rows holding a code outside 1..nCat.
     int32_t ReadDataRows();
     // Reads the next data row's line into raw_ and decodes it into text_.
@@ -121,7 +105,6 @@ private:
     // many codes lie outside 1..nCat.
     int32_t ParseRow(int32_t j, const std::string& expectedRow);
     void ReportInvalidRow();
-    void SelectCodes(int32_t j);
 
     // Warnings about what the reader accepts but the user most likely did
     // not mean: values after the last variable, empty fields in data rows,
@@ -222,11 +205,7 @@ void Reader::SeekSlash(int marker) {
 
 void Reader::Decode(const std::string& expected) {
     if (raw_.find('\0') != std::string::npos) {
-        std::string hint;
-        if (const std::string likely = LikelyEncodingOf(raw_); !likely.empty()) {
-            hint = " The file looks like " + likely + "; " + kSaveAsAdvice + ".";
-        }
-        Fail("the line holds a NUL byte; expected " + expected + " as plain text." + hint);
+        Fail("the line holds a NUL byte; expected " + expected + " as plain text." + NulLineHint(raw_));
     }
     auto decoded = dataText_.Decode(raw_);
     if (!decoded) Fail(dataText_.UndecodableLineText(raw_));
@@ -266,7 +245,7 @@ std::optional<CategoryData> Reader::Read() {
 
     // Second pass: the same file from its start, up to the last data row.
     ReturnToDataBlock();
-    CheckRowTablesFit();
+    CheckRowTablesFit(data_, missing_.Any(), file_.Path());
     const int32_t invalidRows = ReadDataRows();
     if (missing_.Any()) ReportMissingAnswers();
     if (warnings_ != nullptr) AddReadingWarnings();
@@ -371,27 +350,8 @@ void Reader::ReturnToDataBlock() {
     if (lines_.LineNumber() != marker4Line_) FailChanged();
 }
 
-// The row tables are made at their final size. A file of millions of short
-// rows must be refused now, not make the system kill the program when the
-// pages run out: per row an id, two row vectors and their heap blocks of all
-// and of the selected codes.
-void Reader::CheckRowTablesFit() const {
-    const std::uint64_t perRow = 4 + 2 * 24 + HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.nVars)) +
-                                 HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.N));
-    std::uint64_t need = SaturatingMultiply(perRow, static_cast<std::uint64_t>(data_.M));
-    if (missing_.Any()) {
-        // The echoed rows' missing tokens; each is a token of a line that
-        // fits into kMaxLineBytes.
-        const std::uint64_t echoed = static_cast<std::uint64_t>(std::min(data_.M, kMaxEchoedRows));
-        need += SaturatingMultiply(echoed * EchoedCellTexts::kBytesPerCell, static_cast<std::uint64_t>(data_.nVars));
-    }
-    CheckMemoryAvailable(need, "the " + std::to_string(data_.M) + " data rows of " + file_.Path());
-}
-
 int32_t Reader::ReadDataRows() {
-    data_.rowId.assign(static_cast<std::size_t>(data_.M), 0);
-    data_.allData.resize(static_cast<std::size_t>(data_.M));
-    data_.XCat.resize(static_cast<std::size_t>(data_.M));
+    MakeRowTables(data_);
     if (missing_.Any()) missingPerVar_.assign(static_cast<std::size_t>(data_.nVars), 0);
     const std::string expectedRow =
         "a row id and " + std::to_string(data_.nVars) + (data_.nVars == 1 ? " category code" : " category codes");
@@ -402,8 +362,7 @@ int32_t Reader::ReadDataRows() {
             ReportInvalidRow();
             ++invalidRows;
         }
-        SelectCodes(j);
-        if (data_.N > 0 && selectedMissingInRow_ == data_.N) ++data_.missing.wholeRows;
+        SelectRowCodes(data_, j, selectedMissingInRow_);
     }
     return invalidRows;
 }
@@ -528,23 +487,10 @@ void Reader::AddMostlyUtf8Warning() const {
 // in CP932.
 void Reader::ReportInvalidRow() { report_.WriteInvalidRow(dataText_.ReportBytes(raw_)); }
 
-void Reader::SelectCodes(int32_t j) {
-    const auto& row = data_.allData[static_cast<std::size_t>(j)];
-    auto& selected = data_.XCat[static_cast<std::size_t>(j)];
-    selected.reserve(static_cast<std::size_t>(data_.N));
-    for (int32_t i = 0; i < data_.nVars; ++i) {
-        if (data_.varSelect[static_cast<std::size_t>(i)] == 1) selected.push_back(row[static_cast<std::size_t>(i)]);
-    }
-}
-
 // A declared code among 1..K would make the same code an answer and no
 // answer.
 void Reader::CheckMissingCodesAreNoCategories() {
-    if (auto code = missing_.CodeWithin(1, data_.nCat)) {
-        Fail("the number of categories is " + std::to_string(data_.nCat) + ", so the missing-answer code " +
-             std::to_string(*code) + " would also be an answer; choose a code outside 1 to " +
-             std::to_string(data_.nCat) + ".");
-    }
+    if (const auto clash = MissingCodeClash(missing_, data_.nCat)) Fail(*clash);
 }
 
 bool Reader::IsMissingToken(std::string_view token) const {
@@ -560,14 +506,8 @@ void Reader::NoteMissingAnswer(int32_t j, int32_t i, std::string_view token) {
 }
 
 void Reader::ReportMissingAnswers() {
-    MissingAnswers& m = data_.missing;
-    m.tokens = missing_.Names();
-    for (int32_t i = 0; i < data_.nVars; ++i) {
-        if (data_.varSelect[static_cast<std::size_t>(i)] != 1) continue;
-        m.perItem.push_back(missingPerVar_[static_cast<std::size_t>(i)]);
-        m.answers += missingPerVar_[static_cast<std::size_t>(i)];
-    }
-    report_.WriteMissingAnswers(m);
+    TallyMissingAnswers(data_, missing_, missingPerVar_);
+    report_.WriteMissingAnswers(data_.missing);
 }
 
 }  // namespace

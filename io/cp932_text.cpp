@@ -1,45 +1,9 @@
 #include "io/cp932_text.h"
 
 #include "base/cp932_conversion.h"
+#include "io/utf8_text.h"
 
 namespace ordomega {
-
-std::size_t Utf8CharLength(std::string_view text) {
-    if (text.empty()) return 0;
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    std::size_t n;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;  // no overlong forms
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (text.size() < n) return 0;
-    if (b(1) < lo || b(1) > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i) {
-        if ((b(i) & 0xC0) != 0x80) return 0;
-    }
-    return n;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t n = Utf8CharLength(text);
-        if (n == 0) return false;
-        text.remove_prefix(n);
-    }
-    return true;
-}
 
 std::optional<std::string> Cp932Decoder::Decode(std::string_view bytes) {
     // Bytes below 0x80 are the same characters in CP932 and UTF-8 (0x5C is

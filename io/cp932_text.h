@@ -26,11 +26,4 @@ public:
     std::string Encode(std::string_view utf8);
 };
 
-// True when text is well-formed UTF-8 (no overlong forms, no surrogates).
-bool IsValidUtf8(std::string_view text);
-
-// Length in bytes of the well-formed UTF-8 character at the start of text,
-// or 0 when it does not start with one.
-std::size_t Utf8CharLength(std::string_view text);
-
 }  // namespace ordomega

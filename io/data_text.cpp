@@ -8,6 +8,7 @@
 #include "base/memory_budget.h"
 #include "base/run_error.h"
 #include "base/system_error_text.h"
+#include "io/utf8_text.h"
 
 namespace ordomega {
 

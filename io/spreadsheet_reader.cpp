@@ -3,16 +3,14 @@
 #include <algorithm>
 #include <string_view>
 
-#include "base/heap_block.h"
-#include "base/memory_budget.h"
 #include "base/missing_answer.h"
 #include "base/run_error.h"
 #include "io/category_data_reader.h"
-#include "io/cp932_text.h"
 #include "io/csv_record_parser.h"
 #include "io/data_text.h"
 #include "io/line_reader.h"
 #include "io/message_parts.h"
+#include "io/row_tables.h"
 #include "io/tokenizer.h"
 
 namespace ordomega {
@@ -23,17 +21,11 @@ namespace {
 // of commas must not make one of 64 M of them.
 constexpr int32_t kMaxCells = static_cast<int32_t>(kMaxLineBytes / 8);
 
-// A text for a message: cut after 40 characters, control characters as "?",
-// in quotes.
+// A text for a message: cut after 40 bytes at a whole character, control
+// characters as "?", in quotes.
 std::string Quoted(std::string_view text) {
-    constexpr std::size_t kShown = 40;
     bool cut = false;
-    if (text.size() > kShown) {
-        std::size_t end = kShown;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // whole characters
-        text = text.substr(0, end);
-        cut = true;
-    }
+    text = QuotablePart(text, cut);
     std::string quoted(1, '"');
     for (char c : text) quoted += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
     quoted.append(cut ? "...\"" : "\"");
@@ -88,13 +80,11 @@ private:
     void TakeColumnNames();
     void SelectItems();
     void ChooseCategoryCount();
-    void CheckRowTablesFit() const;
     // Returns the number of rows holding a code outside 1..nCat.
     int32_t ReadDataRows();
     // Reads row j's cells into the tables; returns how many selected codes
     // lie outside 1..nCat.
     int32_t ParseRow(int32_t j);
-    void SelectCodes(int32_t j);
     void ReportInvalidRow();
     void ReportMissingAnswers();
 
@@ -141,7 +131,8 @@ std::optional<CategoryData> SpreadsheetReader::Read() {
     TakeColumnNames();
     SelectItems();
     ChooseCategoryCount();
-    CheckRowTablesFit();
+    // The echoed rows may keep a text for every cell.
+    CheckRowTablesFit(data_, true, file_.Path());
 
     lines_.Rewind();
     if (!ReadRecord(true)) FailChanged();  // the column names again
@@ -170,11 +161,7 @@ bool SpreadsheetReader::ReadRecord(bool secondPass) {
         std::string_view line = raw_;
         if (!secondPass) {
             if (raw_.find('\0') != std::string::npos) {
-                std::string hint;
-                if (const std::string likely = LikelyEncodingOf(raw_); !likely.empty()) {
-                    hint = " The file looks like " + likely + "; " + kSaveAsAdvice + ".";
-                }
-                Fail(lines_.LineNumber(), "the line holds a NUL byte; expected plain text." + hint);
+                Fail(lines_.LineNumber(), "the line holds a NUL byte; expected plain text." + NulLineHint(raw_));
             }
         } else {
             if (lines_.LineNumber() > recordLine_) recordBytes_ += '?';
@@ -300,29 +287,11 @@ void SpreadsheetReader::ChooseCategoryCount() {
     largestCode_.clear();
     largestCode_.shrink_to_fit();
     report_.WriteCategoryCount(data_.nCat);
-    if (auto code = missing_.CodeWithin(1, data_.nCat)) {
-        FailFile("the number of categories is " + std::to_string(data_.nCat) + ", so the missing-answer code " +
-                 std::to_string(*code) + " would also be an answer; choose a code outside 1 to " +
-                 std::to_string(data_.nCat) + ".");
-    }
-}
-
-// The row tables are made at their final size, as in the four-section
-// reader; the echoed rows may also keep a text for every cell.
-void SpreadsheetReader::CheckRowTablesFit() const {
-    const std::uint64_t perRow = 4 + 2 * 24 + HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.nVars)) +
-                                 HeapBlockBytes(4 * static_cast<std::uint64_t>(data_.N));
-    const std::uint64_t echoed = static_cast<std::uint64_t>(std::min(data_.M, kMaxEchoedRows));
-    const std::uint64_t need =
-        SaturatingAdd(SaturatingMultiply(perRow, static_cast<std::uint64_t>(data_.M)),
-                      SaturatingMultiply(echoed * EchoedCellTexts::kBytesPerCell, static_cast<std::uint64_t>(data_.nVars)));
-    CheckMemoryAvailable(need, "the " + std::to_string(data_.M) + " data rows of " + file_.Path());
+    if (const auto clash = MissingCodeClash(missing_, data_.nCat)) FailFile(*clash);
 }
 
 int32_t SpreadsheetReader::ReadDataRows() {
-    data_.rowId.assign(static_cast<std::size_t>(data_.M), 0);
-    data_.allData.resize(static_cast<std::size_t>(data_.M));
-    data_.XCat.resize(static_cast<std::size_t>(data_.M));
+    MakeRowTables(data_);
     missingPerVar_.assign(static_cast<std::size_t>(data_.nVars), 0);
     int32_t invalidRows = 0;
     for (int32_t j = 0; j < data_.M; ++j) {
@@ -331,8 +300,7 @@ int32_t SpreadsheetReader::ReadDataRows() {
             ReportInvalidRow();
             ++invalidRows;
         }
-        SelectCodes(j);
-        if (data_.N > 0 && selectedMissingInRow_ == data_.N) ++data_.missing.wholeRows;
+        SelectRowCodes(data_, j, selectedMissingInRow_);
     }
     return invalidRows;
 }
@@ -377,28 +345,13 @@ int32_t SpreadsheetReader::ParseRow(int32_t j) {
     return outside;
 }
 
-void SpreadsheetReader::SelectCodes(int32_t j) {
-    const auto& row = data_.allData[static_cast<std::size_t>(j)];
-    auto& selected = data_.XCat[static_cast<std::size_t>(j)];
-    selected.reserve(static_cast<std::size_t>(data_.N));
-    for (int32_t i = 0; i < data_.nVars; ++i) {
-        if (data_.varSelect[static_cast<std::size_t>(i)] == 1) selected.push_back(row[static_cast<std::size_t>(i)]);
-    }
-}
-
 // The row's lines as read (joined by "?" where a quoted cell went on in
 // the next line), in CP932.
 void SpreadsheetReader::ReportInvalidRow() { report_.WriteInvalidRow(dataText_.ReportBytes(recordBytes_)); }
 
 void SpreadsheetReader::ReportMissingAnswers() {
-    MissingAnswers& m = data_.missing;
-    m.tokens = missing_.Names();
-    for (int32_t i = 0; i < data_.nVars; ++i) {
-        if (data_.varSelect[static_cast<std::size_t>(i)] != 1) continue;
-        m.perItem.push_back(missingPerVar_[static_cast<std::size_t>(i)]);
-        m.answers += missingPerVar_[static_cast<std::size_t>(i)];
-    }
-    report_.WriteMissingAnswers(m);
+    TallyMissingAnswers(data_, missing_, missingPerVar_);
+    report_.WriteMissingAnswers(data_.missing);
 }
 
 }  // namespace

@@ -3,40 +3,11 @@
 #include <cstring>
 
 #include "base/cp932_conversion.h"
+#include "io/utf8_text.h"
 
 namespace ordomega {
 
 namespace {
-
-// The UTF-8 character at the start of text: its length when it is complete
-// and well-formed, 0 when it is malformed, -1 when text ends inside a
-// character that is well-formed so far.
-int Utf8Status(std::string_view text) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char c = b(0);
-    if (c < 0x80) return 1;
-    int n;
-    unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-    if (c >= 0xC2 && c <= 0xDF) {
-        n = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-        n = 3;
-        if (c == 0xE0) lo = 0xA0;  // no overlong forms
-        if (c == 0xED) hi = 0x9F;  // no surrogates
-    } else if (c >= 0xF0 && c <= 0xF4) {
-        n = 4;
-        if (c == 0xF0) lo = 0x90;
-        if (c == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    for (int i = 1; i < n; ++i) {
-        if (static_cast<std::size_t>(i) >= text.size()) return -1;
-        const unsigned char first = i == 1 ? lo : 0x80, last = i == 1 ? hi : 0xBF;
-        if (b(static_cast<std::size_t>(i)) < first || b(static_cast<std::size_t>(i)) > last) return 0;
-    }
-    return n;
-}
 
 // Index of the first byte at or after pos that is 0x80 or above, or size.
 std::size_t SkipAscii(std::string_view bytes, std::size_t pos) {
@@ -119,7 +90,7 @@ bool EncodingDetector::Feed(std::string_view bytes) {
         // Complete the character that the last piece ended in.
         const std::size_t taken = std::min<std::size_t>(bytes.size(), 4 - pending_.size());
         const std::string joined = pending_ + std::string(bytes.substr(0, taken));
-        const int status = Utf8Status(joined);
+        const int status = Utf8CharStatus(joined);
         if (status == 0) {
             broken_ = true;
             brokenAt_ = offset_ - pending_.size();
@@ -138,7 +109,7 @@ bool EncodingDetector::Feed(std::string_view bytes) {
         pos = SkipAscii(bytes, pos);
         if (pos >= bytes.size()) break;
         nonAscii_ = true;
-        const int status = Utf8Status(bytes.substr(pos));
+        const int status = Utf8CharStatus(bytes.substr(pos));
         if (status == 0) {
             broken_ = true;
             brokenAt_ = offset_ + pos;
@@ -211,6 +182,12 @@ std::string LikelyEncodingOf(std::string_view line) {
     // Accented letters between ASCII ones, one byte each.
     if (isolatedHigh > 0 && isolatedHigh * 2 >= high) return "text in a single-byte encoding such as Windows-1252 (Latin-1)";
     return "";
+}
+
+std::string NulLineHint(std::string_view line) {
+    const std::string likely = LikelyEncodingOf(line);
+    if (likely.empty()) return "";
+    return " The file looks like " + likely + "; " + kSaveAsAdvice + ".";
 }
 
 }  // namespace ordomega

@@ -75,4 +75,8 @@ inline constexpr const char* kSaveAsAdvice =
     "save the file as UTF-8 or as Shift_JIS (CP932), e.g. with the encoding choice of the editor's "
     "\"Save As\", and run again";
 
+// For the message about a line that holds a NUL byte: " The file looks like
+// <LikelyEncodingOf(line)>; <kSaveAsAdvice>.", or "" when nothing stands out.
+std::string NulLineHint(std::string_view line);
+
 }  // namespace ordomega

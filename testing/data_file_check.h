@@ -22,7 +22,7 @@
 #include "io/category_data.h"
 #include "io/category_data_reader.h"
 #include "io/spreadsheet_reader.h"
-#include "io/cp932_text.h"
+#include "io/utf8_text.h"
 #include "io/data_file.h"
 #include "io/report_writer.h"
 #include "base/run_error.h"

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "io/cp932_text.h"
+#include "io/utf8_text.h"
 #include "extras/posterior_plot.h"
 #include "support/xml_check.h"
 

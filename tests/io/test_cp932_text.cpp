@@ -37,12 +37,5 @@ TEST(Cp932Text, EncodesWithAVisibleReplacement) {
     EXPECT_EQ(encoder.Encode(longText + "\xC3\xA9" + longText), longText + "?" + longText);
 }
 
-TEST(Cp932Text, Utf8Validation) {
-    EXPECT_TRUE(IsValidUtf8("abc \xE3\x80\x80 \xF0\x9F\x98\x80"));
-    for (const char* bad : {"\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE3\x80", "\x80"}) {
-        EXPECT_FALSE(IsValidUtf8(bad)) << bad;
-    }
-}
-
 }  // namespace
 }  // namespace ordomega
