@@ -8,20 +8,6 @@
 
 namespace ordomega {
 
-namespace {
-
-// Built by appends: g++ 12 warns falsely about a literal added to a string.
-std::string Interval(double lower, double upper) {
-    std::string s = "[";
-    s += FormatFixed(lower, 5);
-    s += ", ";
-    s += FormatFixed(upper, 5);
-    s += "]";
-    return s;
-}
-
-}  // namespace
-
 std::string ItemDroppedText(const AnalysisStageResult& r) {
     std::string s = "Omega if an item is dropped (" + std::to_string(r.main.OmegaDraws.size()) +
                     " pooled draws; not part of the report):\n";
@@ -31,7 +17,7 @@ std::string ItemDroppedText(const AnalysisStageResult& r) {
         return s;
     }
     s += "  all " + std::to_string(r.N) + " items: mean " + FormatFixed(r.summary.mean, 5) + ", 95% HPD interval " +
-         Interval(r.summary.hpd_lower, r.summary.hpd_upper) + "\n";
+         IntervalText(r.summary.hpd_lower, r.summary.hpd_upper) + "\n";
     const int indexWidth = static_cast<int>(std::to_string(r.main.itemDropped.size() - 1).size());
     int nameWidth = 4;  // "item"
     for (const std::string& name : r.selNames) nameWidth = std::max(nameWidth, static_cast<int>(CharacterCount(name)));
@@ -42,7 +28,7 @@ std::string ItemDroppedText(const AnalysisStageResult& r) {
         const mcmc_cat::ItemDroppedSummary& d = r.main.itemDropped[i];
         const std::string name = i < r.selNames.size() ? r.selNames[i] : "";
         s += "  " + RightAlign(std::to_string(i), indexWidth) + " " + LeftAlign(name, nameWidth) + "  " +
-             RightAlign(FormatFixed(d.mean, 5), 12) + "  " + RightAlign(Interval(d.hpd_lower, d.hpd_upper), 18) +
+             RightAlign(FormatFixed(d.mean, 5), 12) + "  " + RightAlign(IntervalText(d.hpd_lower, d.hpd_upper), 18) +
              "  " + RightAlign(FormatFixed(d.rise_probability, 4), 14) + "\n";
     }
     s += "  P(omega rises): share of draws in which omega is higher without the item.\n";

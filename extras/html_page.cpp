@@ -1,8 +1,8 @@
 #include "extras/html_page.h"
 
-#include <initializer_list>
 #include <string_view>
 
+#include "extras/appended_text.h"
 #include "extras/cutoff_probabilities.h"
 #include "extras/interval_chart.h"
 #include "extras/markup_text.h"
@@ -60,22 +60,9 @@ footer { margin-top: 2.5rem; color: #555; font-size: 0.85rem; }
 }
 )";
 
-void Append(std::string& out, std::initializer_list<std::string_view> pieces) {
-    for (std::string_view p : pieces) out.append(p);
-}
-
 std::string E(std::string_view text) { return MarkupEscape(text); }
 
 std::string Fixed(double v, int decimals) { return FormatFixed(v, decimals); }
-
-std::string Interval(double lower, double upper) {
-    std::string s = "[";
-    s += FormatFixed(lower, 5);
-    s += ", ";
-    s += FormatFixed(upper, 5);
-    s += "]";
-    return s;
-}
 
 std::string Count(long long n) { return std::to_string(n); }
 
@@ -189,8 +176,8 @@ void OmegaSection(Page& p, const AnalysisStageResult& r) {
         "<section id=\"omega-summary\">\n<h2>Omega</h2>\n<p>The posterior of omega = (sum of the loadings)\xC2\xB2 / "
         "((sum of the loadings)\xC2\xB2 + sum of the error variances), from the pooled draws.</p>\n"
         "<table class=\"facts\"><tbody>\n";
-    p.Fact("95% HPD interval", Interval(s.hpd_lower, s.hpd_upper), "num");
-    p.Fact("95% equal-tail interval", Interval(s.tail_lower, s.tail_upper), "num");
+    p.Fact("95% HPD interval", IntervalText(s.hpd_lower, s.hpd_upper), "num");
+    p.Fact("95% equal-tail interval", IntervalText(s.tail_lower, s.tail_upper), "num");
     p.Fact("Mean", Fixed(s.mean, 5), "num");
     p.Fact("Mode (Map)", Fixed(r.mode.mode, 5), "num");
     p.Fact("First quartile", Fixed(s.quartile1, 5), "num");
@@ -215,7 +202,7 @@ void ItemDroppedSection(Page& p, const AnalysisStageResult& r) {
                {"P(omega rises)", true}});
     p.out += "<tbody>\n<tr><td class=\"num\"></td><td><strong>none (all items)</strong></td>";
     p.Cell(Fixed(r.summary.mean, 5), true);
-    p.Cell(Interval(r.summary.hpd_lower, r.summary.hpd_upper), true);
+    p.Cell(IntervalText(r.summary.hpd_lower, r.summary.hpd_upper), true);
     p.Cell("", true);
     p.out += "</tr>\n";
     IntervalChartData chart;
@@ -228,7 +215,7 @@ void ItemDroppedSection(Page& p, const AnalysisStageResult& r) {
         p.Cell(Count(static_cast<long long>(i)), true);
         p.Cell(E(name), false);
         p.Cell(Fixed(d.mean, 5), true);
-        p.Cell(Interval(d.hpd_lower, d.hpd_upper), true);
+        p.Cell(IntervalText(d.hpd_lower, d.hpd_upper), true);
         p.Cell(Fixed(d.rise_probability, 4), true);
         p.out += "</tr>\n";
         chart.rows.push_back({"without " + name, d.mean, d.hpd_lower, d.hpd_upper});

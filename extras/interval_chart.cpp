@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "extras/appended_text.h"
 #include "extras/markup_text.h"
 #include "extras/nice_ticks.h"
 #include "extras/number_text.h"
@@ -33,10 +34,6 @@ std::string ShortLabel(const std::string& label) {
 
 bool Finite(const IntervalRow& r) {
     return std::isfinite(r.mean) && std::isfinite(r.lower) && std::isfinite(r.upper);
-}
-
-void Append(std::string& out, std::initializer_list<std::string_view> pieces) {
-    for (std::string_view p : pieces) out.append(p);
 }
 
 }  // namespace

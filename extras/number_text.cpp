@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "io/text_format.h"
+
 namespace ordomega {
 
 std::string ShortestText(double v) {
@@ -19,6 +21,16 @@ std::string SignificantText(double v, int digits) {
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, digits);
     return std::string(buf, r.ptr);
+}
+
+// Built by appends: g++ 12 warns falsely about a literal added to a string.
+std::string IntervalText(double lower, double upper) {
+    std::string s = "[";
+    s += FormatFixed(lower, 5);
+    s += ", ";
+    s += FormatFixed(upper, 5);
+    s += "]";
+    return s;
 }
 
 }  // namespace ordomega

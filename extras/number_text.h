@@ -15,4 +15,8 @@ std::string ShortestText(double v);
 // huge values (0.000741, 1.2e-05).
 std::string SignificantText(double v, int digits);
 
+// "[lower, upper]" with five decimals each, as the texts beside the report
+// show an interval of omega.
+std::string IntervalText(double lower, double upper);
+
 }  // namespace ordomega

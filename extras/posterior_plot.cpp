@@ -1,15 +1,16 @@
 #include "extras/posterior_plot.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstddef>
-#include <initializer_list>
 #include <limits>
 #include <string_view>
 
+#include "extras/appended_text.h"
 #include "extras/markup_text.h"
 #include "extras/nice_ticks.h"
+#include "extras/number_text.h"
+#include "io/text_format.h"
 
 namespace ordomega {
 
@@ -29,30 +30,8 @@ constexpr double kTraceBottom = 722.0;
 // 162 and 204 of 255), so that they stay apart in a grey print.
 constexpr std::string_view kChainColour[] = {"#000000", "#0072b2", "#e69f00", "#a8d8f0"};
 
-// Appends the pieces to out (plain appends avoid a false warning of g++ 12
-// about chained string additions).
-void Cat(std::string& out, std::initializer_list<std::string_view> pieces) {
-    for (std::string_view p : pieces) out.append(p);
-}
-
-std::string Cat(std::initializer_list<std::string_view> pieces) {
-    std::string out;
-    Cat(out, pieces);
-    return out;
-}
-
-std::string Fixed(double v, int decimals) {
-    if (!std::isfinite(v)) return std::isnan(v) ? "NaN" : (v > 0 ? "inf" : "-inf");
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    if (r.ec != std::errc()) return "?";
-    std::string s(buf, r.ptr);
-    if (s.find_first_not_of("-0.") == std::string::npos && s[0] == '-') s.erase(0, 1);  // no "-0.00"
-    return s;
-}
-
 // Coordinates with two decimals: far finer than a pixel, and short.
-std::string C(double v) { return Fixed(v, 2); }
+std::string C(double v) { return FormatFixed(v, 2); }
 
 struct Range {
     double lo, hi;
@@ -74,13 +53,13 @@ class Svg {
 public:
     std::string out;
     void Line(double x1, double y1, double x2, double y2, std::string_view style) {
-        Cat(out, {"<line x1=\"", C(x1), "\" y1=\"", C(y1), "\" x2=\"", C(x2), "\" y2=\"", C(y2), "\" ", style, "/>\n"});
+        Append(out, {"<line x1=\"", C(x1), "\" y1=\"", C(y1), "\" x2=\"", C(x2), "\" y2=\"", C(y2), "\" ", style, "/>\n"});
     }
     void Text(double x, double y, std::string_view text, std::string_view attrs) {
-        Cat(out, {"<text x=\"", C(x), "\" y=\"", C(y), "\" ", attrs, ">", MarkupEscape(text), "</text>\n"});
+        Append(out, {"<text x=\"", C(x), "\" y=\"", C(y), "\" ", attrs, ">", MarkupEscape(text), "</text>\n"});
     }
     void Rect(double x, double y, double w, double h, std::string_view style) {
-        Cat(out, {"<rect x=\"", C(x), "\" y=\"", C(y), "\" width=\"", C(w), "\" height=\"", C(h), "\" ", style,
+        Append(out, {"<rect x=\"", C(x), "\" y=\"", C(y), "\" width=\"", C(w), "\" height=\"", C(h), "\" ", style,
                   "/>\n"});
     }
 };
@@ -105,16 +84,16 @@ void Axes(Svg& svg, const Panel& p, const std::string& xLabel, const std::string
     const Ticks yt = NiceTicks(p.y, 5);
     for (double v : yt.at) {
         svg.Line(p.left - 5, p.Y(v), p.left, p.Y(v), "stroke=\"#000\" stroke-width=\"1\"");
-        svg.Text(p.left - 8, p.Y(v) + 4, Fixed(v, yt.decimals), "text-anchor=\"end\" font-size=\"11\"");
+        svg.Text(p.left - 8, p.Y(v) + 4, FormatFixed(v, yt.decimals), "text-anchor=\"end\" font-size=\"11\"");
     }
     for (double v : xt.at) {
         svg.Line(p.X(v), p.bottom, p.X(v), p.bottom + 5, "stroke=\"#000\" stroke-width=\"1\"");
-        svg.Text(p.X(v), p.bottom + 18, Fixed(v, xt.decimals), "text-anchor=\"middle\" font-size=\"11\"");
+        svg.Text(p.X(v), p.bottom + 18, FormatFixed(v, xt.decimals), "text-anchor=\"middle\" font-size=\"11\"");
     }
     svg.Rect(p.left, p.top, p.right - p.left, p.bottom - p.top, "fill=\"none\" stroke=\"#000\" stroke-width=\"1\"");
     svg.Text((p.left + p.right) / 2, p.bottom + 38, xLabel, "text-anchor=\"middle\" font-size=\"13\"");
     const double ly = (p.top + p.bottom) / 2;
-    Cat(svg.out, {"<text x=\"", C(p.left - 56), "\" y=\"", C(ly), "\" transform=\"rotate(-90 ", C(p.left - 56), " ",
+    Append(svg.out, {"<text x=\"", C(p.left - 56), "\" y=\"", C(ly), "\" transform=\"rotate(-90 ", C(p.left - 56), " ",
                   C(ly), ")\" text-anchor=\"middle\" font-size=\"13\">", MarkupEscape(yLabel), "</text>\n"});
 }
 
@@ -136,22 +115,22 @@ CurvePaths DensityPaths(const PosteriorPlotData& d, const Panel& p) {
                                       d.gridStart
                                 : d.gridStart;
         if (!std::isfinite(v)) {
-            if (open) Cat(paths.area, {"L", C(lastX), ",", C(base), "Z"});
+            if (open) Append(paths.area, {"L", C(lastX), ",", C(base), "Z"});
             open = false;
             continue;
         }
         const double x = p.X(gx), y = p.Y(v);
         if (!open) {
-            Cat(paths.line, {"M", C(x), ",", C(y)});
-            Cat(paths.area, {"M", C(x), ",", C(base), "L", C(x), ",", C(y)});
+            Append(paths.line, {"M", C(x), ",", C(y)});
+            Append(paths.area, {"M", C(x), ",", C(base), "L", C(x), ",", C(y)});
             open = true;
         } else {
-            Cat(paths.line, {"L", C(x), ",", C(y)});
-            Cat(paths.area, {"L", C(x), ",", C(y)});
+            Append(paths.line, {"L", C(x), ",", C(y)});
+            Append(paths.area, {"L", C(x), ",", C(y)});
         }
         lastX = x;
     }
-    if (open) Cat(paths.area, {"L", C(lastX), ",", C(base), "Z"});
+    if (open) Append(paths.area, {"L", C(lastX), ",", C(base), "Z"});
     return paths;
 }
 
@@ -161,7 +140,7 @@ std::string TracePoints(const std::vector<double>& trace, const Panel& p) {
     std::string pts;
     auto add = [&](std::size_t i) {
         if (!std::isfinite(trace[i])) return;
-        Cat(pts, {C(p.X(static_cast<double>(i + 1))), ",", C(p.Y(trace[i])), " "});
+        Append(pts, {C(p.X(static_cast<double>(i + 1))), ",", C(p.Y(trace[i])), " "});
     };
     const std::size_t n = trace.size();
     const std::size_t columns = static_cast<std::size_t>(p.right - p.left);
@@ -183,7 +162,7 @@ std::string TracePoints(const std::vector<double>& trace, const Panel& p) {
 }
 
 void LegendSwatch(Svg& svg, double x, double y, std::string_view fill) {
-    svg.Rect(x, y - 10, 22, 12, Cat({"fill=\"", fill, "\" stroke=\"#000\" stroke-width=\"0.8\""}));
+    svg.Rect(x, y - 10, 22, 12, Concat({"fill=\"", fill, "\" stroke=\"#000\" stroke-width=\"0.8\""}));
 }
 
 void LegendLine(Svg& svg, double x, double y, std::string_view style) {
@@ -194,14 +173,12 @@ constexpr std::string_view kMeanStyle = "stroke=\"#000\" stroke-width=\"2\"";
 constexpr std::string_view kModeStyle = "stroke=\"#000\" stroke-width=\"2\" stroke-dasharray=\"8,4\"";
 constexpr std::string_view kMedianStyle = "stroke=\"#000\" stroke-width=\"2.2\" stroke-dasharray=\"1.5,3\"";
 
-std::string Interval(double lo, double hi) { return Cat({"[", Fixed(lo, 5), ", ", Fixed(hi, 5), "]"}); }
-
 }  // namespace
 
 std::string PosteriorPlotSvg(const PosteriorPlotData& d) {
     Svg svg;
     svg.out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    Cat(svg.out, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", C(kWidth), "\" height=\"", C(kHeight),
+    Append(svg.out, {"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"", C(kWidth), "\" height=\"", C(kHeight),
                   "\" viewBox=\"0 0 ", C(kWidth), " ", C(kHeight),
                   "\" font-family=\"DejaVu Sans, Liberation Sans, Arial, sans-serif\">\n"});
     svg.out += "<title>Posterior distribution of omega</title>\n";
@@ -226,7 +203,7 @@ std::string PosteriorPlotSvg(const PosteriorPlotData& d) {
 
     auto clip = [&](std::string_view id, double lo, double hi) {
         const double x1 = std::clamp(dp.X(lo), dp.left, dp.right), x2 = std::clamp(dp.X(hi), dp.left, dp.right);
-        Cat(svg.out, {"<clipPath id=\"", id, "\"><rect x=\"", C(x1), "\" y=\"", C(dp.top), "\" width=\"",
+        Append(svg.out, {"<clipPath id=\"", id, "\"><rect x=\"", C(x1), "\" y=\"", C(dp.top), "\" width=\"",
                       C(std::max(0.0, x2 - x1)), "\" height=\"", C(dp.bottom - dp.top), "\"/></clipPath>\n"});
     };
     clip("hpd", d.hpdLower, d.hpdUpper);
@@ -241,11 +218,11 @@ std::string PosteriorPlotSvg(const PosteriorPlotData& d) {
     Grid(svg, dp);
     if (haveDensity) {
         const CurvePaths paths = DensityPaths(d, dp);
-        Cat(svg.out, {"<g id=\"hpd-shading\" clip-path=\"url(#hpd)\"><path d=\"", paths.area,
+        Append(svg.out, {"<g id=\"hpd-shading\" clip-path=\"url(#hpd)\"><path d=\"", paths.area,
                       "\" fill=\"#c4c4c4\" stroke=\"none\"/></g>\n"});
-        Cat(svg.out, {"<g id=\"equal-tail-shading\" clip-path=\"url(#tail)\"><path d=\"", paths.area,
+        Append(svg.out, {"<g id=\"equal-tail-shading\" clip-path=\"url(#tail)\"><path d=\"", paths.area,
                       "\" fill=\"url(#hatch)\" stroke=\"none\"/></g>\n"});
-        Cat(svg.out, {"<path id=\"density\" d=\"", paths.line, "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.6\"/>\n"});
+        Append(svg.out, {"<path id=\"density\" d=\"", paths.line, "\" fill=\"none\" stroke=\"#000\" stroke-width=\"1.6\"/>\n"});
     } else {
         svg.Text((dp.left + dp.right) / 2, (dp.top + dp.bottom) / 2,
                  "The density could not be computed (its bandwidth is zero).",
@@ -253,7 +230,7 @@ std::string PosteriorPlotSvg(const PosteriorPlotData& d) {
     }
     auto marker = [&](std::string_view id, double v, std::string_view style) {
         if (!std::isfinite(v)) return;
-        Cat(svg.out, {"<line id=\"", id, "\" x1=\"", C(dp.X(v)), "\" y1=\"", C(dp.bottom), "\" x2=\"", C(dp.X(v)),
+        Append(svg.out, {"<line id=\"", id, "\" x1=\"", C(dp.X(v)), "\" y1=\"", C(dp.bottom), "\" x2=\"", C(dp.X(v)),
                       "\" y2=\"", C(dp.top), "\" ", style, "/>\n"});
     };
     marker("mean", d.mean, kMeanStyle);
@@ -264,16 +241,16 @@ std::string PosteriorPlotSvg(const PosteriorPlotData& d) {
     // Legend of the density panel.
     double lx = kLeft, ly = kDensityBottom + 72;
     LegendSwatch(svg, lx, ly, "#c4c4c4");
-    svg.Text(lx + 30, ly, Cat({"95% HPD interval ", Interval(d.hpdLower, d.hpdUpper)}), "font-size=\"12\"");
+    svg.Text(lx + 30, ly, Concat({"95% HPD interval ", IntervalText(d.hpdLower, d.hpdUpper)}), "font-size=\"12\"");
     LegendSwatch(svg, lx + 360, ly, "url(#hatch)");
-    svg.Text(lx + 390, ly, Cat({"95% equal-tail interval ", Interval(d.tailLower, d.tailUpper)}), "font-size=\"12\"");
+    svg.Text(lx + 390, ly, Concat({"95% equal-tail interval ", IntervalText(d.tailLower, d.tailUpper)}), "font-size=\"12\"");
     ly += 22;
     LegendLine(svg, lx, ly, kMeanStyle);
-    svg.Text(lx + 30, ly, Cat({"mean ", Fixed(d.mean, 5)}), "font-size=\"12\"");
+    svg.Text(lx + 30, ly, Concat({"mean ", FormatFixed(d.mean, 5)}), "font-size=\"12\"");
     LegendLine(svg, lx + 180, ly, kModeStyle);
-    svg.Text(lx + 210, ly, Cat({"mode ", Fixed(d.mode, 5)}), "font-size=\"12\"");
+    svg.Text(lx + 210, ly, Concat({"mode ", FormatFixed(d.mode, 5)}), "font-size=\"12\"");
     LegendLine(svg, lx + 360, ly, kMedianStyle);
-    svg.Text(lx + 390, ly, Cat({"median ", Fixed(d.median, 5)}), "font-size=\"12\"");
+    svg.Text(lx + 390, ly, Concat({"median ", FormatFixed(d.median, 5)}), "font-size=\"12\"");
 
     // Trace panel.
     std::size_t draws = 0;
@@ -290,22 +267,22 @@ std::string PosteriorPlotSvg(const PosteriorPlotData& d) {
     const Panel tp{kLeft, kRight, kTraceTop, kTraceBottom, Drawable({1.0, static_cast<double>(std::max<std::size_t>(draws, 1))}),
                    Drawable(yr)};
     const std::string traceTitle = d.traces.size() > 1
-                                       ? Cat({"Trace of omega in the ", std::to_string(d.traces.size()), " independent main chains"})
+                                       ? Concat({"Trace of omega in the ", std::to_string(d.traces.size()), " independent main chains"})
                                        : d.independentChains ? "Trace of omega in main chain 0"
                                                              : "Trace of omega in main chain 0 (the four main chains are identical)";
     svg.Text(kLeft, kTraceTop - 12, traceTitle, "font-size=\"13\" font-weight=\"bold\"");
     Grid(svg, tp);
     svg.out += "<g id=\"traces\">\n";
     for (std::size_t k = 0; k < d.traces.size(); ++k) {
-        Cat(svg.out, {"<polyline id=\"trace-", std::to_string(k), "\" fill=\"none\" stroke=\"", kChainColour[k % 4],
+        Append(svg.out, {"<polyline id=\"trace-", std::to_string(k), "\" fill=\"none\" stroke=\"", kChainColour[k % 4],
                       "\" stroke-width=\"0.8\" stroke-opacity=\"0.85\" points=\"", TracePoints(d.traces[k], tp), "\"/>\n"});
     }
     svg.out += "</g>\n";
     if (d.traces.size() > 1) {
         double cx = kRight - 4 * 80.0;
         for (std::size_t k = 0; k < d.traces.size() && k < 4; ++k, cx += 80.0) {
-            svg.Line(cx, kTraceTop - 16, cx + 20, kTraceTop - 16, Cat({"stroke=\"", kChainColour[k], "\" stroke-width=\"3\""}));
-            svg.Text(cx + 25, kTraceTop - 12, Cat({"chain ", std::to_string(k)}), "font-size=\"12\"");
+            svg.Line(cx, kTraceTop - 16, cx + 20, kTraceTop - 16, Concat({"stroke=\"", kChainColour[k], "\" stroke-width=\"3\""}));
+            svg.Text(cx + 25, kTraceTop - 12, Concat({"chain ", std::to_string(k)}), "font-size=\"12\"");
         }
     }
     Axes(svg, tp, "iteration", "omega");

@@ -1,76 +1,31 @@
 #include "extras/run_diagnostics.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <span>
 
 #include "extras/number_text.h"
+#include "io/text_format.h"
 
 namespace ordomega {
 
 namespace {
 
-// Locale-independent fixed-point text.
+// A figure for people; one that could not be computed says so in words.
 std::string Fixed(double v, int decimals) {
     if (std::isnan(v)) return "not available";
     if (std::isinf(v)) return v > 0 ? "infinite" : "-infinite";
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
-    return std::string(buf, r.ptr);
+    return FormatFixed(v, decimals);
 }
 
 // Three significant digits, switching to an exponent for tiny values.
-std::string Significant(double v) {
-    if (std::isnan(v)) return "not available";
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 3);
-    return std::string(buf, r.ptr);
-}
+std::string Significant(double v) { return std::isnan(v) ? "not available" : SignificantText(v, 3); }
 
-// prefix + text, broken at blanks into lines of at most 79 characters; the
-// lines after the first start with indent.
+// Diagnostics lines are at most this wide where the words allow.
+constexpr std::size_t kWidth = 79;
+
 std::string Wrapped(const std::string& prefix, const std::string& text, const std::string& indent) {
-    constexpr std::size_t kWidth = 79;
-    std::string out, line = prefix;
-    std::size_t pos = 0;
-    bool lineHasWord = false;
-    while (pos < text.size()) {
-        std::size_t end = text.find(' ', pos);
-        if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(pos, end - pos);
-        if (lineHasWord && line.size() + 1 + word.size() > kWidth) {
-            out += line + "\n";
-            line = indent;
-            lineHasWord = false;
-        }
-        if (lineHasWord) line += ' ';
-        line += word;
-        lineHasWord = true;
-        pos = end + 1;
-    }
-    return out + line + "\n";
-}
-
-// prefix + the entries separated by ", ", broken between entries into lines
-// of at most 79 characters where possible; the lines after the first start
-// with indent.
-std::string Listed(const std::string& prefix, const std::vector<std::string>& entries, const std::string& indent) {
-    constexpr std::size_t kWidth = 79;
-    std::string out, line = prefix;
-    bool lineHasEntry = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::string entry = entries[i] + (i + 1 < entries.size() ? "," : "");
-        if (lineHasEntry && line.size() + 1 + entry.size() > kWidth) {
-            out += line + "\n";
-            line = indent;
-            lineHasEntry = false;
-        }
-        if (lineHasEntry) line += ' ';
-        line += entry;
-        lineHasEntry = true;
-    }
-    return out + line + "\n";
+    return WrapWords(prefix, text, indent, kWidth);
 }
 
 RateGroupSummary Summarise(std::string key, std::string label, std::vector<double> rates) {
@@ -174,7 +129,7 @@ std::string DiagnosticsText(const RunDiagnostics& d) {
         std::vector<std::string> perItem;
         for (std::size_t i = 0; i < d.missing.perItem.size() && i < d.itemNames.size(); ++i)
             perItem.push_back(d.itemNames[i] + " " + std::to_string(d.missing.perItem[i]));
-        s += Listed("    per item: ", perItem, "      ");
+        s += WrapList("    per item: ", perItem, "      ", kWidth);
     }
     if (d.fixedErrorSds) {
         s += Wrapped("  ",

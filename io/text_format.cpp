@@ -25,26 +25,47 @@ std::string LeftAlign(const std::string& text, int width) {
     return text + std::string(static_cast<std::size_t>(width) - n, ' ');
 }
 
+namespace {
+
+// prefix + the pieces separated by blanks, a new line (after indent) begun
+// before a piece that would make the line longer than width characters.
+std::string WrapPieces(const std::string& prefix, const std::vector<std::string>& pieces, const std::string& indent,
+                       std::size_t width) {
+    std::string out, line = prefix;
+    bool lineHasPiece = false;
+    for (const std::string& piece : pieces) {
+        if (lineHasPiece && CharacterCount(line) + 1 + CharacterCount(piece) > width) {
+            out += line + "\n";
+            line = indent;
+            lineHasPiece = false;
+        }
+        if (lineHasPiece) line += ' ';
+        line += piece;
+        lineHasPiece = true;
+    }
+    return out + line + "\n";
+}
+
+}  // namespace
+
 std::string WrapWords(const std::string& prefix, const std::string& text, const std::string& indent,
                       std::size_t width) {
-    std::string out, line = prefix;
-    bool lineHasWord = false;
+    std::vector<std::string> words;
     for (std::size_t pos = 0; pos <= text.size();) {
         std::size_t end = text.find(' ', pos);
         if (end == std::string::npos) end = text.size();
-        const std::string word = text.substr(pos, end - pos);
+        if (end > pos) words.push_back(text.substr(pos, end - pos));
         pos = end + 1;
-        if (word.empty()) continue;
-        if (lineHasWord && CharacterCount(line) + 1 + CharacterCount(word) > width) {
-            out += line + "\n";
-            line = indent;
-            lineHasWord = false;
-        }
-        if (lineHasWord) line += ' ';
-        line += word;
-        lineHasWord = true;
     }
-    return out + line + "\n";
+    return WrapPieces(prefix, words, indent, width);
+}
+
+std::string WrapList(const std::string& prefix, const std::vector<std::string>& entries, const std::string& indent,
+                     std::size_t width) {
+    std::vector<std::string> pieces;
+    pieces.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) pieces.push_back(entries[i] + (i + 1 < entries.size() ? "," : ""));
+    return WrapPieces(prefix, pieces, indent, width);
 }
 
 std::string FormatFixed(double value, int decimals) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ordomega {
 
@@ -25,6 +26,11 @@ std::string LeftAlign(const std::string& text, int width);
 // longer than a line stands alone on its line.
 std::string WrapWords(const std::string& prefix, const std::string& text, const std::string& indent,
                       std::size_t width);
+
+// prefix + the entries separated by ", ", broken between entries into lines
+// of at most `width` characters in the same way: an entry may hold blanks.
+std::string WrapList(const std::string& prefix, const std::vector<std::string>& entries, const std::string& indent,
+                     std::size_t width);
 
 // value rounded to `decimals` digits after the point, correctly rounded from
 // its exact binary value with exact ties to even (as C's printf in the C

@@ -35,6 +35,19 @@ TEST(TextFormat, FieldsCountCharactersNotBytes) {
     }
 }
 
+TEST(TextFormat, WrappingCountsCharactersNotBytes) {
+    std::string kana;  // 26 characters, 78 bytes
+    for (int i = 0; i < 26; ++i) kana += "\xE3\x81\x82";
+    const std::string a = "a" + kana, b = "b" + kana, c = "c" + kana;  // 27 characters each
+    EXPECT_EQ(WrapWords("", a + " " + b + "  " + c, "", 79), a + " " + b + "\n" + c + "\n");
+    EXPECT_EQ(WrapWords("warning: ", "", "  ", 79), "warning: \n");
+    // A list breaks between entries only, after their commas; an entry may
+    // hold a blank.
+    EXPECT_EQ(WrapList("  per item: ", {a + " 1", b + " 2", c + " 3"}, "    ", 79),
+              "  per item: " + a + " 1, " + b + " 2,\n    " + c + " 3\n");
+    EXPECT_EQ(WrapList("  per item: ", {}, "    ", 79), "  per item: \n");
+}
+
 TEST(TextFormat, FixedPointCases) {
     struct Case {
         double value;
