@@ -21,6 +21,8 @@
 //   --repeats R                   each run R times (default 1)
 //   --loadings LO HI              loadings spread over LO .. HI (default 0.5 .. 1.5)
 //                                 for the sets given after it
+//   --tuning-tolerance N          the optimised run's tuning tolerance (with
+//                                 --no-literal only)
 //
 // Pin it to a fixed set of processors, e.g. taskset -c 0-7 run_whole_run.
 
@@ -107,14 +109,16 @@ double Seconds(std::chrono::steady_clock::time_point t0) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-Outcome RunOptimised(const std::string& dataPath, const std::string& reportPath) {
+Outcome RunOptimised(const std::string& dataPath, const std::string& reportPath, int32_t tuningTolerance) {
     Outcome o;
     ordomega::testing::SilentUserInterface ui;
     mcmc_cat::PoolTiming timing;
     mcmc_cat::InstallPoolTiming(&timing);
     const auto t0 = std::chrono::steady_clock::now();
     ordomega::DataFile data = ordomega::OpenDataFile(dataPath);
-    const ordomega::AnalysisResult run = ordomega::RunAnalysis(data, reportPath, ui);
+    ordomega::AnalysisOptions options;
+    options.tuningTolerance = tuningTolerance;
+    const ordomega::AnalysisResult run = ordomega::RunAnalysis(data, reportPath, ui, options);
     o.ok = run.outcome == ordomega::RunOutcome::Saved;
     o.seconds = Seconds(t0);
     mcmc_cat::InstallPoolTiming(nullptr);
@@ -261,6 +265,7 @@ double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v
 int main(int argc, char** argv) {
     bool literal = true;
     int repeats = 1;
+    int32_t tolerance = 0;
     double loadingLow = 0.5, loadingHigh = 1.5;
     std::vector<DataSet> sets;
     std::vector<int32_t> nums;
@@ -269,6 +274,8 @@ int main(int argc, char** argv) {
             literal = false;
         } else if (std::strcmp(argv[a], "--repeats") == 0 && a + 1 < argc) {
             repeats = std::max(1, std::atoi(argv[++a]));
+        } else if (std::strcmp(argv[a], "--tuning-tolerance") == 0 && a + 1 < argc) {
+            tolerance = std::max(0, std::atoi(argv[++a]));
         } else if (std::strcmp(argv[a], "--loadings") == 0 && a + 2 < argc) {
             loadingLow = std::atof(argv[++a]);
             loadingHigh = std::atof(argv[++a]);
@@ -282,6 +289,10 @@ int main(int argc, char** argv) {
     }
     // The performance targets: small everyday data, and data shaped like a
     // real survey (6 categories, loadings 0.5 .. 0.8).
+    if (tolerance > 0 && literal) {
+        std::fprintf(stderr, "--tuning-tolerance needs --no-literal: the literal run tunes by the designed rule\n");
+        return 2;
+    }
     if (sets.empty()) sets = {{150, 8, 5}, {300, 6, 5}, {1000, 10, 5}, {2700, 5, 6, 0.5, 0.8}};
 
     char dirTemplate[] = "/tmp/ordomega-bench-XXXXXX";
@@ -307,7 +318,7 @@ int main(int argc, char** argv) {
         for (int r = 0; r < repeats; ++r) {
             const double optLoad = LoadAverage();
             const Outcome opt =
-                InChild(base + ".opt", [&] { return RunOptimised(base + ".txt", base + "_report.txt"); });
+                InChild(base + ".opt", [&] { return RunOptimised(base + ".txt", base + "_report.txt", tolerance); });
             const double litLoad = LoadAverage();
             Outcome lit;
             if (literal) lit = InChild(base + ".lit", [&] { return RunLiteral(s, x); });
