@@ -42,6 +42,9 @@ constexpr int32_t kTasksPerThread = 4;
 // distribution function): smaller tasks leave the kernel's lanes partly empty.
 constexpr int32_t kMinTaskAnswers = 48;
 constexpr int32_t kMinBoundaryTaskAnswers = 128;
+// The most answers in a task, so that a task's buffers stay in the cache
+// and their size does not grow with the data.
+constexpr int32_t kMaxTaskAnswers = 4096;
 
 // Per-thread buffers for the terms of one task.
 struct TaskBuffers {
@@ -108,11 +111,13 @@ Range PartOf(int32_t n, int32_t parts, int32_t part) {
 
 // How many tasks a job over `items` things (`answersEach` answers each)
 // gets: kTasksPerThread per thread, but none with fewer than `minAnswers`
-// answers, and at least one.
+// answers or more than kMaxTaskAnswers (where one thing allows), and at
+// least one.
 int32_t TaskCount(int32_t items, int64_t answersEach, int32_t threads, int32_t minAnswers) {
-    const int64_t bySize = static_cast<int64_t>(items) * answersEach / minAnswers;
-    const int64_t count = std::min<int64_t>({int64_t{kTasksPerThread} * threads, bySize, items});
-    return static_cast<int32_t>(std::max<int64_t>(1, count));
+    const int64_t answers = static_cast<int64_t>(items) * answersEach;
+    int64_t count = std::min<int64_t>(int64_t{kTasksPerThread} * threads, answers / minAnswers);
+    count = std::max<int64_t>(count, (answers + kMaxTaskAnswers - 1) / kMaxTaskAnswers);
+    return static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(count, items)));
 }
 
 // The ordered sums of one item's column in a phase: its proposal side and
@@ -219,7 +224,8 @@ private:
         // At least one (empty) part per column, so that every item's
         // decision is made also without persons.
         const int32_t want = (kTasksPerThread * threads + N_ - 1) / std::max(1, N_);
-        return std::max(1, std::min({want, M_ / kMinTaskAnswers, M_}));
+        const int32_t parts = std::max(std::min(want, M_ / kMinTaskAnswers), (M_ + kMaxTaskAnswers - 1) / kMaxTaskAnswers);
+        return std::max(1, std::min(parts, M_));
     }
     int32_t BoundaryTasks(int32_t threads) const {
         return TaskCount(M_, N_, threads, kMinBoundaryTaskAnswers);

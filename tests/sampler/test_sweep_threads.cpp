@@ -1,5 +1,6 @@
 // The optimised sweep's draws do not depend on its threads: on data large
-// enough that every phase is split into many tasks (and each column and the
+// enough that every phase is split into many tasks (or into tasks of the
+// largest size) (and each column and the
 // whole likelihood into parts that are added in order as they finish), on
 // any number of threads, and with a thread count that changes between
 // iterations, every draw, counter, omega value and the generator state are
@@ -64,6 +65,8 @@ TEST(SweepThreads, DrawsDoNotDependOnTheThreadsOrOnChangesOfTheirCount) {
         {"K5, missing answers, 4 threads changing", 5, 300, 4, 60, 4, true, 0.2},
         {"K2, fixed error SDs and a prior, 3 threads changing", 2, 250, 4, 60, 3, true, 0.1, true, 1.5},
         {"K4, fixed error SDs, 6 threads", 4, 200, 3, 60, 6, false, 0.0, true},
+        // More answers than four of the largest tasks hold, on one thread.
+        {"K4, 1 thread, tasks of the largest size", 4, 6000, 3, 6, 1, false},
     };
     uint64_t seed = 7;
     for (const Case& c : cases) {
