@@ -35,8 +35,8 @@ using cmmn::sqr;
 
 // Tasks per active thread in a job: enough that a thread held up for a
 // moment leaves its share to the others, few enough that claiming them stays
-// cheap.
-constexpr int32_t kTasksPerThread = 4;
+// cheap and the kernel's batches long.
+constexpr int32_t kTasksPerThread = 2;
 // The fewest answers in a task of the score and item phases, and in a task
 // of a boundary proposal (where only the answers of two codes need the
 // distribution function): smaller tasks leave the kernel's lanes partly empty.
@@ -111,11 +111,13 @@ Range PartOf(int32_t n, int32_t parts, int32_t part) {
 
 // How many tasks a job over `items` things (`answersEach` answers each)
 // gets: kTasksPerThread per thread, but none with fewer than `minAnswers`
-// answers or more than kMaxTaskAnswers (where one thing allows), and at
-// least one.
+// answers (then a multiple of the thread count, so that no thread has one
+// task more than the others) or more than kMaxTaskAnswers (where one thing
+// allows), and at least one.
 int32_t TaskCount(int32_t items, int64_t answersEach, int32_t threads, int32_t minAnswers) {
     const int64_t answers = static_cast<int64_t>(items) * answersEach;
     int64_t count = std::min<int64_t>(int64_t{kTasksPerThread} * threads, answers / minAnswers);
+    if (count > threads) count -= count % threads;
     count = std::max<int64_t>(count, (answers + kMaxTaskAnswers - 1) / kMaxTaskAnswers);
     return static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(count, items)));
 }
@@ -166,13 +168,17 @@ public:
             keptByPerson_.resize(MN);
         }
         const int32_t most = pool_.size();
+        int32_t mostParts = 1;
+        for (int32_t t = 1; t <= most; ++t) mostParts = std::max(mostParts, ColumnParts(t));
         for (auto* sums : {&interceptSums_, &loadingSums_}) {
             *sums = std::make_unique<ColumnSums[]>(static_cast<size_t>(N_));
-            for (int32_t i = 0; i < N_; ++i) (*sums)[i].order.Reserve(ColumnParts(most));
+            for (int32_t i = 0; i < N_; ++i) (*sums)[i].order.Reserve(mostParts);
         }
         decided_ = std::make_unique<std::atomic<uint32_t>[]>(static_cast<size_t>(N_));
         for (int32_t i = 0; i < N_; ++i) decided_[i].store(0, std::memory_order_relaxed);
-        boundaryOrder_.Reserve(BoundaryTasks(most));
+        int32_t mostTasks = 1;
+        for (int32_t t = 1; t <= most; ++t) mostTasks = std::max(mostTasks, BoundaryTasks(t));
+        boundaryOrder_.Reserve(mostTasks);
         drawCount_ = static_cast<int64_t>(M_) + (ch_.fixed_sgmE ? 2 : 3) * static_cast<int64_t>(N_) + std::max(0, NB_ - 2);
     }
 
@@ -223,7 +229,15 @@ private:
     int32_t ColumnParts(int32_t threads) const {
         // At least one (empty) part per column, so that every item's
         // decision is made also without persons.
-        const int32_t want = (kTasksPerThread * threads + N_ - 1) / std::max(1, N_);
+        // About kTasksPerThread tasks per thread, and if a little more
+        // makes the tasks (N x parts) a multiple of the threads, that many.
+        int32_t want = (kTasksPerThread * threads + N_ - 1) / std::max(1, N_);
+        for (int32_t p = want; p <= 2 * want; ++p) {
+            if (static_cast<int64_t>(N_) * p % threads == 0) {
+                want = p;
+                break;
+            }
+        }
         const int32_t parts = std::max(std::min(want, M_ / kMinTaskAnswers), (M_ + kMaxTaskAnswers - 1) / kMaxTaskAnswers);
         return std::max(1, std::min(parts, M_));
     }
@@ -291,6 +305,7 @@ private:
         double* Trow = ch_.keep_T_history ? ch_.T[it + 1].data() : nullptr;
         const IterationDraws& d = *d_;
         const int32_t tasks = M_ == 0 ? 0 : TaskCount(M_, N_, pool_.active(), kMinTaskAnswers);
+        const bool pending = pendingKeep_ > 0;
         RunWithDrawPieces(tasks, 0, 0, [&](int32_t task) {
             const Range r = PartOf(M_, tasks, task);
             const int32_t count = (r.end - r.first) * N_;
@@ -300,6 +315,7 @@ private:
                 pT_[j] = d.zT[j] * ch_.sd_T[j] + T_[j];
                 const double t = pT_[j];
                 for (int32_t i = 0; i < N_; ++i, ++q) {
+                    if (pending) ApplyPending(Idx(i, j), code_[Idx(i, j)]);
                     b.x[q] = code_[Idx(i, j)];
                     b.eta[q] = L_[i] * t + mu_[i];
                     b.sgm[q] = S_[i];
@@ -328,6 +344,7 @@ private:
                 }
             }
         });
+        pendingKeep_ = -1;
     }
 
     // The terms of persons [first, end) of item i's column under p and the
@@ -472,7 +489,7 @@ private:
                 C_[k] = B_[k];
                 ++ch_.acpt_C[k];
                 cur = prop;
-                KeepBoundaryTerms(k);
+                pendingKeep_ = k;
             } else {
                 B_[k] = C_[k];
             }
@@ -497,6 +514,7 @@ private:
         boundaryOrder_.Start(tasks);
         double prop = 0.0, cur = 0.0;
         const double bk = B_[k];
+        const bool pending = pendingKeep_ > 0;
         pool_.Run(tasks, [&](int32_t task) {
             const Range r = PartOf(M_, tasks, task);
             TaskBuffers& b = Buffers();
@@ -506,9 +524,10 @@ private:
                 for (int32_t i = 0; i < N_; ++i) {
                     const size_t idx = Idx(i, j);
                     const int32_t q = j * N_ + i;
+                    const int32_t code = code_[idx];
+                    if (pending) ApplyPending(idx, code);
                     const double kept = term_.log[idx];
                     if (withCurrent) keptByPerson_[q] = kept;
-                    const int32_t code = code_[idx];
                     if (code == k + 1 || code == k + 2) {
                         const double eta = L_[i] * T_[j] + mu_[i];
                         b.eta[n] = (bk - eta) / S_[i];
@@ -548,17 +567,26 @@ private:
                 cur = c;
             });
         });
+        pendingKeep_ = -1;
         current = cur;
         return prop;
     }
 
-    // After an accepted boundary proposal: its new terms and distribution
-    // values become the kept ones.
-    void KeepBoundaryTerms(int32_t k) {
-        for (const int32_t a : affected_[k]) {
-            const size_t idx = static_cast<size_t>(a);
+    // After an accepted proposal of boundary pendingKeep_, its new terms and
+    // distribution values, still in trial_, become the kept ones of the
+    // answers it touched: answer idx with code `code`, if it is one of them.
+    // The tasks of the next job that reads the kept terms do so, each for
+    // its own answers, before they read them (one pass over all answers on
+    // one thread, mostly fetching cache lines that other processors wrote,
+    // cost as much as a whole boundary job).
+    void ApplyPending(size_t idx, int32_t code) {
+        const int32_t k = pendingKeep_;
+        if (code == k + 1) {
             term_.log[idx] = trial_.log[idx];
-            (code_[idx] == k + 1 ? term_.up[idx] : term_.lo[idx]) = trial_.up[idx];
+            term_.up[idx] = trial_.up[idx];
+        } else if (code == k + 2) {
+            term_.log[idx] = trial_.log[idx];
+            term_.lo[idx] = trial_.up[idx];
         }
     }
 
@@ -567,8 +595,13 @@ private:
         for (int32_t i = 0; i < N_; ++i) pS_[i] = d_->zS[i] * ch_.sd_sgmE[i] + S_[i];
         const int32_t parts = ColumnParts(pool_.active());
         StartColumnSums(interceptSums_, parts);
+        const bool pending = pendingKeep_ > 0;
         RunWithDrawPieces(N_ * parts, 2, 2, [&](int32_t task) {
             const int32_t i = task / parts;
+            if (pending) {
+                const Range r = PartOf(M_, parts, task % parts);
+                for (int32_t j = r.first; j < r.end; ++j) ApplyPending(Idx(i, j), code_[Idx(i, j)]);
+            }
             const bool skip = pS_[i] <= 0.0;
             if (!ColumnPart(Item{mu_[i], L_[i], pS_[i], skip}, i, task % parts, parts, interceptSums_[i], !skip))
                 return;
@@ -580,6 +613,7 @@ private:
                 KeepColumn(i);
             }
         });
+        pendingKeep_ = -1;
     }
 
     static constexpr int64_t kDrawPieces = 3;
@@ -603,6 +637,7 @@ private:
     uint32_t decisionEpoch_ = 0;
     std::vector<std::vector<int32_t>> affected_;  // answers that boundary k touches
     std::vector<double> trialByPerson_, keptByPerson_;  // terms in the order of the whole likelihood
+    int32_t pendingKeep_ = -1;  // an accepted boundary whose new terms are still in trial_ (-1: none)
     InOrderParts boundaryOrder_;
 };
 
