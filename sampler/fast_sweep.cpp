@@ -90,13 +90,13 @@ struct IterationDraws {
 };
 
 // Log terms of answers with the normal distribution function at each
-// answer's upper and lower boundary, column-major.
+// answer's upper and lower boundary, one block of M per item, so that an
+// accepted item proposal swaps its trial column with its kept one instead of
+// copying it.
 struct Terms {
-    std::vector<double> log, up, lo;
-    void Resize(size_t n) {
-        log.resize(n);
-        up.resize(n);
-        lo.resize(n);
+    std::vector<std::vector<double>> log, up, lo;
+    void Resize(int32_t M, int32_t N) {
+        for (auto* v : {&log, &up, &lo}) v->assign(N, std::vector<double>(M));
     }
 };
 
@@ -140,8 +140,8 @@ public:
         code_.resize(MN);
         for (int32_t j = 0; j < M_; ++j)
             for (int32_t i = 0; i < N_; ++i) code_[Idx(i, j)] = (*chain.XCat)[j][i];
-        term_.Resize(MN);
-        trial_.Resize(MN);
+        term_.Resize(M_, N_);
+        trial_.Resize(M_, N_);
         T_ = chain.T[0];
         mu_ = chain.mu[0];
         L_ = chain.Lambda[0];
@@ -156,13 +156,6 @@ public:
             d.zC.resize(NB_);
             d.uC.resize(NB_);
         }
-        // Boundary k (inner only) is the upper boundary of code k+1 and the
-        // lower boundary of code k+2; no other answer depends on it (a
-        // missing answer on none).
-        affected_.resize(NB_);
-        for (int32_t k = 1; k <= NB_ - 2; ++k)
-            for (size_t q = 0; q < MN; ++q)
-                if (code_[q] == k + 1 || code_[q] == k + 2) affected_[k].push_back(static_cast<int32_t>(q));
         if (NB_ >= 3) {
             trialByPerson_.resize(MN);
             keptByPerson_.resize(MN);
@@ -315,7 +308,7 @@ private:
                 pT_[j] = d.zT[j] * ch_.sd_T[j] + T_[j];
                 const double t = pT_[j];
                 for (int32_t i = 0; i < N_; ++i, ++q) {
-                    if (pending) ApplyPending(Idx(i, j), code_[Idx(i, j)]);
+                    if (pending) ApplyPending(i, j, code_[Idx(i, j)]);
                     b.x[q] = code_[Idx(i, j)];
                     b.eta[q] = L_[i] * t + mu_[i];
                     b.sgm[q] = S_[i];
@@ -327,14 +320,14 @@ private:
                 double prop = sqr(pT_[j]) * -0.5;
                 for (int32_t i = 0; i < N_; ++i) prop += b.out[q0 + i];
                 double cur = sqr(T_[j]) * -0.5;
-                for (int32_t i = 0; i < N_; ++i) cur += term_.log[Idx(i, j)];
+                for (int32_t i = 0; i < N_; ++i) cur += term_.log[i][j];
                 if (d.uT[j] < myExp(prop - cur)) {
                     T_[j] = pT_[j];
                     ++ch_.acpt_T[j];
                     for (int32_t i = 0; i < N_; ++i) {
-                        term_.log[Idx(i, j)] = b.out[q0 + i];
-                        term_.up[Idx(i, j)] = b.up[q0 + i];
-                        term_.lo[Idx(i, j)] = b.lo[q0 + i];
+                        term_.log[i][j] = b.out[q0 + i];
+                        term_.up[i][j] = b.up[q0 + i];
+                        term_.lo[i][j] = b.lo[q0 + i];
                     }
                 }
                 if (Trow) {
@@ -359,9 +352,8 @@ private:
             b.eta[q] = p.L * T_[j] + p.mu;
             b.sgm[q] = p.S;
         }
-        const size_t at = Idx(i, r.first);
-        LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, Cv, dest.log.data() + at,
-                       dest.up.data() + at, dest.lo.data() + at, b.scratch);
+        LogAnswerTerms(count, b.x.data(), b.eta.data(), b.sgm.data(), NB_, Cv, dest.log[i].data() + r.first,
+                       dest.up[i].data() + r.first, dest.lo[i].data() + r.first, b.scratch);
     }
 
     // The kept terms of every answer under the start state.
@@ -382,8 +374,8 @@ private:
         EvalColumnRange(C_.data(), p, i, PartOf(M_, parts, part), trial_);
         return sums.order.Finished(part, [&](int32_t done) {
             const Range r = PartOf(M_, parts, done);
-            const double* t = trial_.log.data() + Idx(i, 0);
-            const double* k = term_.log.data() + Idx(i, 0);
+            const double* t = trial_.log[i].data();
+            const double* k = term_.log[i].data();
             double prop = sums.prop, cur = sums.cur;
             if (p.skip) {
             } else if (withCurrent) {
@@ -407,11 +399,14 @@ private:
         }
     }
 
+    // Item i's trial column, evaluated in full, becomes its kept one. Its
+    // distribution values are those of the trial evaluation where the answer
+    // has that boundary; the other one (below code 1, above the top code) is
+    // never read.
     void KeepColumn(int32_t i) {
-        const size_t a = Idx(i, 0), b = Idx(i + 1, 0);
-        std::copy(trial_.log.begin() + a, trial_.log.begin() + b, term_.log.begin() + a);
-        std::copy(trial_.up.begin() + a, trial_.up.begin() + b, term_.up.begin() + a);
-        std::copy(trial_.lo.begin() + a, trial_.lo.begin() + b, term_.lo.begin() + a);
+        std::swap(term_.log[i], trial_.log[i]);
+        std::swap(term_.up[i], trial_.up[i]);
+        std::swap(term_.lo[i], trial_.lo[i]);
     }
 
     // The intercept and then the loading of every item, in one job. Item
@@ -522,17 +517,16 @@ private:
             int32_t n = 0;
             for (int32_t j = r.first; j < r.end; ++j) {
                 for (int32_t i = 0; i < N_; ++i) {
-                    const size_t idx = Idx(i, j);
                     const int32_t q = j * N_ + i;
-                    const int32_t code = code_[idx];
-                    if (pending) ApplyPending(idx, code);
-                    const double kept = term_.log[idx];
+                    const int32_t code = code_[Idx(i, j)];
+                    if (pending) ApplyPending(i, j, code);
+                    const double kept = term_.log[i][j];
                     if (withCurrent) keptByPerson_[q] = kept;
                     if (code == k + 1 || code == k + 2) {
                         const double eta = L_[i] * T_[j] + mu_[i];
                         b.eta[n] = (bk - eta) / S_[i];
                         b.x[n] = q;
-                        b.at[n] = static_cast<int32_t>(idx);
+                        b.at[n] = i;
                         ++n;
                     } else {
                         trialByPerson_[q] = kept;
@@ -541,13 +535,13 @@ private:
             }
             cmmn::Cum_NormalKC_batch(b.eta.data(), b.out.data(), static_cast<size_t>(n));
             for (int32_t p = 0; p < n; ++p) {
-                const size_t idx = static_cast<size_t>(b.at[p]);
+                const int32_t i = b.at[p], j = b.x[p] / N_;
                 const double phi = b.out[p];
-                const double P = code_[idx] == k + 1 ? phi - term_.lo[idx] : term_.up[idx] - phi;
+                const double P = code_[Idx(i, j)] == k + 1 ? phi - term_.lo[i][j] : term_.up[i][j] - phi;
                 const double t = cmmn::myLog(P);
                 trialByPerson_[b.x[p]] = t;
-                trial_.log[idx] = t;
-                trial_.up[idx] = phi;
+                trial_.log[i][j] = t;
+                trial_.up[i][j] = phi;
             }
             boundaryOrder_.Finished(task, [&](int32_t done) {
                 const Range d = PartOf(M_, tasks, done);
@@ -574,19 +568,20 @@ private:
 
     // After an accepted proposal of boundary pendingKeep_, its new terms and
     // distribution values, still in trial_, become the kept ones of the
-    // answers it touched: answer idx with code `code`, if it is one of them.
+    // answers it touched: person j's answer to item i, with code `code`, if it
+    // is one of them.
     // The tasks of the next job that reads the kept terms do so, each for
     // its own answers, before they read them (one pass over all answers on
     // one thread, mostly fetching cache lines that other processors wrote,
     // cost as much as a whole boundary job).
-    void ApplyPending(size_t idx, int32_t code) {
+    void ApplyPending(int32_t i, int32_t j, int32_t code) {
         const int32_t k = pendingKeep_;
         if (code == k + 1) {
-            term_.log[idx] = trial_.log[idx];
-            term_.up[idx] = trial_.up[idx];
+            term_.log[i][j] = trial_.log[i][j];
+            term_.up[i][j] = trial_.up[i][j];
         } else if (code == k + 2) {
-            term_.log[idx] = trial_.log[idx];
-            term_.lo[idx] = trial_.up[idx];
+            term_.log[i][j] = trial_.log[i][j];
+            term_.lo[i][j] = trial_.up[i][j];
         }
     }
 
@@ -600,7 +595,7 @@ private:
             const int32_t i = task / parts;
             if (pending) {
                 const Range r = PartOf(M_, parts, task % parts);
-                for (int32_t j = r.first; j < r.end; ++j) ApplyPending(Idx(i, j), code_[Idx(i, j)]);
+                for (int32_t j = r.first; j < r.end; ++j) ApplyPending(i, j, code_[Idx(i, j)]);
             }
             const bool skip = pS_[i] <= 0.0;
             if (!ColumnPart(Item{mu_[i], L_[i], pS_[i], skip}, i, task % parts, parts, interceptSums_[i], !skip))
@@ -635,7 +630,6 @@ private:
     std::unique_ptr<ColumnSums[]> interceptSums_, loadingSums_;  // per item (error SDs use the first)
     std::unique_ptr<std::atomic<uint32_t>[]> decided_;  // per item, the epoch of its last intercept decision
     uint32_t decisionEpoch_ = 0;
-    std::vector<std::vector<int32_t>> affected_;  // answers that boundary k touches
     std::vector<double> trialByPerson_, keptByPerson_;  // terms in the order of the whole likelihood
     int32_t pendingKeep_ = -1;  // an accepted boundary whose new terms are still in trial_ (-1: none)
     InOrderParts boundaryOrder_;
