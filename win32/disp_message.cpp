@@ -5,6 +5,7 @@
 #include "win32/japanese_font.h"
 #include "win32/layout_scale.h"
 #include "win32/pending_messages.h"
+#include "win32/program_windows.h"
 
 namespace ordomega::win32 {
 
@@ -12,23 +13,11 @@ namespace {
 
 constexpr wchar_t kClassName[] = L"OrdomegaDispMessage";
 
-void RegisterWindowClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = procedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = LoadIconW(instance, L"IDI_ORDOMEGA");
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);  // fails harmlessly when already registered
-}
-
 }  // namespace
 
 DispMessage::DispMessage() {
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterWindowClass(instance, WindowProc);
+    RegisterTopLevelClass(kClassName, WindowProc);
     const LayoutScale scale = LayoutScale::ForFont(SystemFont());
     window_ = CreateWindowExW(0, kClassName, L"DispMessage", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                               CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, nullptr, nullptr, instance, this);
@@ -41,17 +30,11 @@ DispMessage::DispMessage() {
 }
 
 DispMessage::~DispMessage() {
-    if (window_ != nullptr) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
-    }
+    if (window_ != nullptr) DetachAndDestroy(window_);
 }
 
 LRESULT CALLBACK DispMessage::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
+    WindowObject<DispMessage>(window, message, lParam);
     // The window belongs to the code that opened it and disappears when that
     // work is done; the window's own close control is ignored.
     if (message == WM_CLOSE) return 0;

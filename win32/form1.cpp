@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "win32/layout_scale.h"
+#include "win32/program_windows.h"
 
 namespace ordomega::win32 {
 
@@ -29,15 +30,7 @@ Form1::Form1(Dialogs& dialogs, RunFunction run) : dialogs_(dialogs) {
     session_ = std::make_unique<RunSession>(dialogs_, *ui_, window, std::move(run));
 
     HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.hIcon = LoadIconW(instance, L"IDI_ORDOMEGA");
-    windowClass.lpszClassName = kClassName;
-    RegisterClassExW(&windowClass);
+    RegisterTopLevelClass(kClassName, WindowProc);
 
     const LayoutScale scale = LayoutScale::ForFont(SystemFont());
     window_ = CreateWindowExW(0, kClassName, L"Form1", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
@@ -54,21 +47,13 @@ Form1::Form1(Dialogs& dialogs, RunFunction run) : dialogs_(dialogs) {
 
 Form1::~Form1() {
     session_->StopAndWait();
-    if (window_ != nullptr) {
-        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-        DestroyWindow(window_);
-    }
+    if (window_ != nullptr) DetachAndDestroy(window_);
 }
 
 LRESULT CALLBACK Form1::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        auto* created = static_cast<Form1*>(create->lpCreateParams);
-        created->window_ = window;
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
-    }
-    auto* self = reinterpret_cast<Form1*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* self = WindowObject<Form1>(window, message, lParam);
     if (self == nullptr) return DefWindowProcW(window, message, wParam, lParam);
+    if (message == WM_NCCREATE) self->window_ = window;
     // No exception may cross the window procedure.
     try {
         return self->OnMessage(message, wParam, lParam);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "win32/program_windows.h"
+
 namespace ordomega::win32 {
 
 namespace {
@@ -24,15 +26,11 @@ GuiThreadTasks::GuiThreadTasks() {
     if (window_ == nullptr) throw std::runtime_error("The program cannot create its task window.");
 }
 
-GuiThreadTasks::~GuiThreadTasks() { DestroyWindow(window_); }
+GuiThreadTasks::~GuiThreadTasks() { DetachAndDestroy(window_); }
 
 LRESULT CALLBACK GuiThreadTasks::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
+    auto* self = WindowObject<GuiThreadTasks>(window, message, lParam);
     if (message == kRunTasks) {
-        auto* self = reinterpret_cast<GuiThreadTasks*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         if (self != nullptr) self->RunQueued();
         return 0;
     }
