@@ -20,6 +20,7 @@
 #include "base/run_error.h"
 #include "desktop/desktop_user_interface.h"
 #include "desktop/run_session.h"
+#include "support/main_stage_windows.h"
 #include "support/scripted_dialogs.h"
 #include "support/test_files.h"
 
@@ -132,25 +133,7 @@ TEST(DesktopUserInterface, ChainThreadsGetWindowsOnTheGuiThreadWithTheirTextsInO
     // already be shown, in windows built on the GUI thread.
     dialogs.onMessageBox = [&](const std::string&) { seenAtBox.push_back(ui.screen.OpenTexts()); };
 
-    std::thread run([&ui] {
-        std::vector<std::thread> chains;
-        std::vector<std::unique_ptr<ProgressWindow>> finished(4);
-        for (int k = 0; k < 4; ++k) {
-            chains.emplace_back([&ui, &finished, k] {
-                auto window = ui.OpenProgress();
-                window->SetMsg("Main-" + std::to_string(k));
-                for (int i = 0; i <= 10000; i += 100) {
-                    window->ShowMessage("isimu(Cat) = " + std::to_string(i) + "/10000");
-                    ui.ProcessEvents();
-                }
-                finished[k] = std::move(window);  // kept open until the box
-            });
-        }
-        for (auto& chain : chains) chain.join();
-        ui.ShowMessageBox("chains done");
-        finished.clear();  // closes the four windows
-        ui.ShowMessageBox("windows closed");
-    });
+    std::thread run = testing::StartMainStageWindows(ui);
     ASSERT_TRUE(loop.RunUntil([&] { return seenAtBox.size() == 2; }));
     run.join();
 

@@ -12,6 +12,7 @@
 #include "gui/disp_message.h"
 #include "gui/gui_user_interface.h"
 #include "gui/layout_scale.h"
+#include "support/main_stage_windows.h"
 #include "support/progress_windows.h"
 #include "support/scripted_dialogs.h"
 
@@ -122,25 +123,7 @@ TEST(GuiUserInterface, ChainThreadsGetWindowsOnTheGuiThreadWithTheirTextsInOrder
         seenAtBox.push_back(ProgressTexts());
     };
 
-    std::thread run([&ui] {
-        std::vector<std::thread> chains;
-        std::vector<std::unique_ptr<ProgressWindow>> finished(4);
-        for (int k = 0; k < 4; ++k) {
-            chains.emplace_back([&ui, &finished, k] {
-                auto window = ui.OpenProgress();
-                window->SetMsg("Main-" + std::to_string(k));
-                for (int i = 0; i <= 10000; i += 100) {
-                    window->ShowMessage("isimu(Cat) = " + std::to_string(i) + "/10000");
-                    ui.ProcessEvents();
-                }
-                finished[k] = std::move(window);  // kept open until the box
-            });
-        }
-        for (auto& chain : chains) chain.join();
-        ui.ShowMessageBox("chains done");
-        finished.clear();  // closes the four windows
-        ui.ShowMessageBox("windows closed");
-    });
+    std::thread run = testing::StartMainStageWindows(ui);
     ASSERT_TRUE(QTest::qWaitFor([&] { return seenAtBox.size() == 2; }, 20000));
     run.join();
 

@@ -81,6 +81,18 @@ protected:
         form->show();
     }
     void ClickGo() { QTest::mouseClick(form->buttonGO, Qt::LeftButton); }
+    // Runs data through a new window (GO, both dialogs, "... was saved.")
+    // and expects the command line's report of it, cliReport.
+    void ExpectTheCommandLineReport(const std::string& data, const std::string& cliReport) {
+        Make();
+        const std::string report = dir.File("report.txt");
+        dialogs->dataFiles = {data};
+        dialogs->reportFiles = {report};
+        ClickGo();
+        ASSERT_TRUE(WaitForRunEnd());
+        EXPECT_EQ(dialogs->calls, (std::vector<std::string>{"open", "save", report + " was saved."}));
+        EXPECT_EQ(ReadFileBytes(report), ReadFileBytes(cliReport));
+    }
     bool WaitForRunEnd() { return QTest::qWaitFor([this] { return spyEnded->count() > 0; }, 300000); }
 
     TempDir dir;
@@ -204,14 +216,7 @@ TEST_F(MainWindow, SpreadsheetExportIsReadWithTheDefaults) {
     if (cli.status != 0) GTEST_SKIP() << "the command line cannot analyse it yet: " << cli.err;
     ASSERT_NE(ReadFileBytes(cliReport).find("Missing values = empty, NA   answers = 8"), std::string::npos);
 
-    Make();
-    const std::string report = dir.File("report.txt");
-    dialogs->dataFiles = {data};
-    dialogs->reportFiles = {report};
-    ClickGo();
-    ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_EQ(dialogs->calls, (std::vector<std::string>{"open", "save", report + " was saved."}));
-    EXPECT_EQ(ReadFileBytes(report), ReadFileBytes(cliReport));
+    ExpectTheCommandLineReport(data, cliReport);
 }
 
 // A file of right/wrong items goes through the same run: the two-category
@@ -235,14 +240,7 @@ TEST_F(MainWindow, TwoCategoryFileGivesTheCommandLineReport) {
     ASSERT_NE(ReadFileBytes(cliReport).find("SgmE fixed at 1 to identify the model with two categories"),
               std::string::npos);
 
-    Make();
-    const std::string report = dir.File("report.txt");
-    dialogs->dataFiles = {data};
-    dialogs->reportFiles = {report};
-    ClickGo();
-    ASSERT_TRUE(WaitForRunEnd());
-    EXPECT_EQ(dialogs->calls, (std::vector<std::string>{"open", "save", report + " was saved."}));
-    EXPECT_EQ(ReadFileBytes(report), ReadFileBytes(cliReport));
+    ExpectTheCommandLineReport(data, cliReport);
 }
 
 TEST_F(MainWindow, InputWarningsComeInOneBoxBeforeTheAnalysisStarts) {
