@@ -468,6 +468,8 @@ const std::vector<Case>& StoppedRuns() {
              WriteFileBytes(p.reportPath, "OLD REPORT\r\n");
              p.options.signal = SIGINT;
              p.options.signalAfterMs = 300;
+             // Under Wine the program may still be starting after 300 ms.
+             if (TestingWindowsCli()) p.options.signalOnceTemporaryFileIn = dir;
              return p;
          },
          2, {"stopped"}, {"data.txt", "report.txt"}},

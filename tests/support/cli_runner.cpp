@@ -11,8 +11,23 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace ordomega::testing {
+
+namespace {
+
+bool HoldsTemporaryReport(const std::string& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(".ordomega-", 0) == 0 && name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::string CliPath() {
     if (const char* windows = std::getenv("ORDOMEGA_WINDOWS_CLI"); windows != nullptr && *windows != '\0')
@@ -134,7 +149,8 @@ CliResult RunCli(const std::vector<std::string>& args, const CliOptions& options
         if (done < 0 && errno != EINTR) break;
         const auto elapsed =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        if (!signalled && options.signalAfterMs >= 0 && elapsed.count() >= options.signalAfterMs) {
+        if (!signalled && options.signalAfterMs >= 0 && elapsed.count() >= options.signalAfterMs &&
+            (options.signalOnceTemporaryFileIn.empty() || HoldsTemporaryReport(options.signalOnceTemporaryFileIn))) {
             kill(pid, options.signal);
             signalled = true;
         }

@@ -19,6 +19,11 @@ struct CliOptions {
     rlim_t addressSpaceLimit = RLIM_INFINITY;
     int signalAfterMs = -1;        // send `signal` this long after the start
     int signal = SIGINT;
+    // When not empty, `signal` waits also until a report's temporary file
+    // (".ordomega-*.tmp") exists in this folder: the program is then past its
+    // start, with its interrupt handling in place. Needed where the start
+    // takes long and varies, as under Wine on a busy machine.
+    std::string signalOnceTemporaryFileIn;
     // Standard input: empty, or these bytes through a pipe when stdinPipe
     // is set.
     bool stdinPipe = false;
