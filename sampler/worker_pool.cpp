@@ -41,6 +41,7 @@ int64_t Nanoseconds(std::chrono::steady_clock::duration d) {
 
 WorkerPool::WorkerPool(int32_t threads) : timing_(InstalledPoolTiming()), lastJobEnd_(Clock::now()) {
     active_.store(std::max(1, threads));
+    runs_ = std::make_unique<TaskRun[]>(static_cast<size_t>(kMostStages) * std::max(1, threads));
     for (int32_t t = 1; t < threads; ++t) workers_.emplace_back([this, t] { WorkerLoop(t); });
 }
 
@@ -67,50 +68,99 @@ void WorkerPool::SetActive(int32_t threads) {
     active_.store(threads);
 }
 
-void WorkerPool::TakeTasks() {
+void WorkerPool::TakeTasks(int32_t member, uint32_t generation) {
     const Clock::time_point start = timing_ != nullptr ? Clock::now() : Clock::time_point();
+    const int32_t team = team_.load(std::memory_order_relaxed);
+    const int32_t stages = stages_.load(std::memory_order_relaxed);
     int32_t ran = 0;
-    for (;;) {
-        const uint64_t claim = claim_.fetch_add(1, std::memory_order_acq_rel);
-        const auto task = static_cast<uint32_t>(claim);
-        if (task >= static_cast<uint32_t>(claim >> 32)) break;
-        thunk_(fn_, static_cast<int32_t>(task));
-        ++ran;
+    for (int32_t stage = 0; stage < stages; ++stage) {
+        // A thread late for its job must not take a later stage of the next
+        // job before that job's earlier stage is taken.
+        if (stage > 0 && generation_.load(std::memory_order_acquire) != generation) break;
+        TaskRun* runs = runs_.get() + static_cast<size_t>(stage) * size();
+        // The thread's own run, from its front.
+        std::atomic<uint64_t>& own = runs[member % team].claim;
+        for (;;) {
+            const uint64_t claim = own.fetch_add(1, std::memory_order_acq_rel);
+            const auto next = static_cast<uint32_t>(claim);
+            if (next >= static_cast<uint32_t>(claim >> 32)) break;
+            thunk_(fn_, static_cast<int32_t>(next - kRunBias));
+            ++ran;
+        }
+        // Then the others' runs, from their backs: the owner, late by a
+        // lead or a lost processor, keeps the front of its run, and a run is
+        // shared out by whoever is free until its front meets its back.
+        for (int32_t k = 1; k < team; ++k) {
+            std::atomic<uint64_t>& word = runs[(member + k) % team].claim;
+            // Looking first spares a claim on a finished run of another
+            // thread (a write to a line that thread holds).
+            const uint64_t seen = word.load(std::memory_order_relaxed);
+            if (static_cast<uint32_t>(seen) >= static_cast<uint32_t>(seen >> 32)) continue;
+            for (;;) {
+                const uint64_t claim = word.fetch_sub(uint64_t{1} << 32, std::memory_order_acq_rel);
+                const auto end = static_cast<uint32_t>(claim >> 32);
+                if (end <= static_cast<uint32_t>(claim)) break;
+                thunk_(fn_, static_cast<int32_t>(end - 1 - kRunBias));
+                ++ran;
+            }
+        }
     }
     if (ran > 0) done_.fetch_add(ran, std::memory_order_acq_rel);
     if (timing_ != nullptr) timing_->taskNs += Nanoseconds(Clock::now() - start);
 }
 
-void WorkerPool::RunErased(int32_t tasks, void* fn, Thunk thunk) {
+void WorkerPool::RunErased(const Job& job) {
     // Every task of the previous job has returned, so no thread can still
-    // hold a claim on it: the new job replaces it whole. The index never
-    // carries into the count's half of the word: it passes the count only by
-    // a failed claim or two per thread.
-    fn_ = fn;
-    thunk_ = thunk;
+    // hold a claim on it: the new job replaces its runs whole. A run's front
+    // and back pass each other only by a failed claim or two per thread, so
+    // the front never carries into the back's half of the word, and the
+    // back, kept kRunBias above the task index, never drops below zero.
+    const int32_t team = active();
+    const int32_t tasks = job.stages * job.stageTasks;
+    fn_ = job.fn;
+    thunk_ = job.thunk;
     done_.store(0, std::memory_order_relaxed);
-    claim_.store(static_cast<uint64_t>(tasks) << 32, std::memory_order_release);
-    generation_.fetch_add(1);
+    team_.store(team, std::memory_order_relaxed);
+    stages_.store(job.stages, std::memory_order_relaxed);
+    for (int32_t stage = 0; stage < job.stages; ++stage) {
+        TaskRun* runs = runs_.get() + static_cast<size_t>(stage) * size();
+        const int64_t first = int64_t{stage} * job.stageTasks;
+        for (int32_t m = 0; m < team; ++m) {
+            const auto begin = static_cast<uint64_t>(kRunBias + first + int64_t{job.stageTasks} * m / team);
+            const auto end = static_cast<uint64_t>(kRunBias + first + int64_t{job.stageTasks} * (m + 1) / team);
+            runs[m].claim.store(end << 32 | begin, std::memory_order_release);
+        }
+    }
+    const uint32_t generation = generation_.fetch_add(1) + 1;
     if (sleepers_.load() > 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         wake_.notify_all();
     }
-    TakeTasks();
+    if (timing_ != nullptr) {
+        const Clock::time_point start = Clock::now();
+        job.leadThunk(job.lead);
+        timing_->taskNs += Nanoseconds(Clock::now() - start);
+    } else {
+        job.leadThunk(job.lead);
+    }
+    TakeTasks(0, generation);
     auto allDone = [&] { return done_.load(std::memory_order_acquire) >= tasks; };
     while (!SpinUntil(allDone)) std::this_thread::yield();
 }
 
-void WorkerPool::RunTimed(int32_t tasks, void* fn, Thunk thunk) {
+void WorkerPool::RunTimed(const Job& job) {
     const Clock::time_point start = Clock::now();
     const int32_t team = active();
+    const int32_t tasks = job.stages * job.stageTasks;
     const int64_t gap = Nanoseconds(start - lastJobEnd_);
     timing_->serialNs += gap;
     timing_->teamNs += gap * team;
     if (team == 1 || tasks == 1) {
-        for (int32_t t = 0; t < tasks; ++t) thunk(fn, t);
+        job.leadThunk(job.lead);
+        for (int32_t t = 0; t < tasks; ++t) job.thunk(job.fn, t);
         timing_->taskNs += Nanoseconds(Clock::now() - start);
     } else {
-        RunErased(tasks, fn, thunk);
+        RunErased(job);
     }
     lastJobEnd_ = Clock::now();
     timing_->teamNs += Nanoseconds(lastJobEnd_ - start) * team;
@@ -140,7 +190,7 @@ void WorkerPool::WorkerLoop(int32_t member) {
         seen = generation_.load(std::memory_order_acquire);
         if (stop_.load()) return;
         if (member >= active_.load()) continue;
-        TakeTasks();
+        TakeTasks(member, seen);
     }
 }
 

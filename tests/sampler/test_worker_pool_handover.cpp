@@ -49,6 +49,41 @@ TEST(WorkerPoolHandover, ChangingTheActiveCountKeepsEveryTaskOnce) {
     }
 }
 
+// A job in two stages: a task of the second stage may wait for tasks of the
+// first (the sweep's loading waits for its item's intercept), which works
+// only if every first-stage task has been taken, and so runs, before any
+// second-stage task starts; here each second-stage task waits for all of
+// them. Every task runs once, and the lead once, on the calling thread.
+TEST(WorkerPoolHandover, SecondStageTasksMayWaitForTheFirstStage) {
+    WorkerPool pool(4);
+    const std::thread::id caller = std::this_thread::get_id();
+    constexpr int32_t kMost = 24;
+    std::vector<std::atomic<int32_t>> runs(2 * kMost);
+    for (int32_t job = 0; job < 20000; ++job) {
+        pool.SetActive(1 + job % 4);
+        const int32_t stageTasks = 1 + job % kMost;
+        for (auto& r : runs) r.store(0, std::memory_order_relaxed);
+        std::atomic<int32_t> firstDone{0}, leads{0}, leadElsewhere{0};
+        pool.Run(
+            stageTasks, 2,
+            [&](int32_t task) {
+                runs[task].fetch_add(1, std::memory_order_relaxed);
+                if (task < stageTasks) {
+                    firstDone.fetch_add(1, std::memory_order_release);
+                    return;
+                }
+                while (firstDone.load(std::memory_order_acquire) < stageTasks) std::this_thread::yield();
+            },
+            [&] {
+                leads.fetch_add(1);
+                if (std::this_thread::get_id() != caller) leadElsewhere.fetch_add(1);
+            });
+        for (int32_t t = 0; t < 2 * kMost; ++t) ASSERT_EQ(runs[t].load(), t < 2 * stageTasks ? 1 : 0) << "job " << job;
+        ASSERT_EQ(leads.load(), 1) << "job " << job;
+        ASSERT_EQ(leadElsewhere.load(), 0) << "job " << job;
+    }
+}
+
 TEST(WorkerPoolHandover, OneActiveThreadIsTheCaller) {
     WorkerPool pool(4);
     pool.Run(64, [](int32_t) {});  // the workers have started and taken part
