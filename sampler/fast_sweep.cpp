@@ -124,7 +124,7 @@ int32_t TaskCount(int32_t items, int64_t answersEach, int32_t threads, int32_t m
 
 // The ordered sums of one item's column in a phase: its proposal side and
 // its current side, each added from person 0 up, part by part.
-struct ColumnSums {
+struct alignas(64) ColumnSums {
     InOrderParts order;
     double prop = 0.0, cur = 0.0;
 };
@@ -157,8 +157,22 @@ public:
             d.uC.resize(NB_);
         }
         if (NB_ >= 3) {
-            trialByPerson_.resize(MN);
-            keptByPerson_.resize(MN);
+            touched_.resize(NB_ - 1);
+            for (int32_t k = 1; k <= NB_ - 2; ++k) {
+                TouchedAnswers& a = touched_[k];
+                a.start.resize(static_cast<size_t>(M_) + 1);
+                for (int32_t j = 0; j < M_; ++j) {
+                    a.start[j] = static_cast<int32_t>(a.item.size());
+                    for (int32_t i = 0; i < N_; ++i) {
+                        const int32_t code = code_[Idx(i, j)];
+                        if (code == k + 1 || code == k + 2) {
+                            a.item.push_back(i);
+                            a.person.push_back(j);
+                        }
+                    }
+                }
+                a.start[M_] = static_cast<int32_t>(a.item.size());
+            }
         }
         const int32_t most = pool_.size();
         int32_t mostParts = 1;
@@ -241,8 +255,9 @@ private:
     void Iteration(int32_t it) {
         d_ = &draws_[it & 1];
         // The stream does not depend on any decision, so the next
-        // iteration's numbers are drawn in three pieces, each as one more
-        // task of a phase (the last two in one, with fixed error SDs).
+        // iteration's numbers are drawn in three pieces, each by the calling
+        // thread at the start of a phase's job while the other threads start
+        // on its tasks (the last two in one, with fixed error SDs).
         next_ = it + 1 < ch_.NSimu ? &draws_[(it + 1) & 1] : nullptr;
         if (next_) beforeDrawAhead_ = *ch_.rn;
         ScorePhase(it);
@@ -256,19 +271,13 @@ private:
         ch_.Rel[it + 1] = Omega(N_, L_.data(), S_.data());
     }
 
-    // Runs fn(0 .. tasks-1) on the pool, with pieces first .. last of the
-    // next iteration's draws as one more task, claimed first.
+    // Runs fn(0 .. stages x stageTasks - 1) on the pool in `stages` stages,
+    // the calling thread drawing pieces first .. last of the next
+    // iteration's numbers before it takes tasks.
     template <class Fn>
-    void RunWithDrawPieces(int32_t tasks, int32_t first, int32_t last, Fn fn) {
-        if (!next_) {
-            pool_.Run(tasks, fn);
-            return;
-        }
-        pool_.Run(tasks + 1, [&](int32_t t) {
-            if (t == 0)
-                DrawRange(*next_, drawCount_ * first / kDrawPieces, drawCount_ * (last + 1) / kDrawPieces);
-            else
-                fn(t - 1);
+    void RunWithDrawPieces(int32_t stageTasks, int32_t stages, int32_t first, int32_t last, Fn fn) {
+        pool_.Run(stageTasks, stages, fn, [&] {
+            if (next_) DrawRange(*next_, drawCount_ * first / kDrawPieces, drawCount_ * (last + 1) / kDrawPieces);
         });
     }
 
@@ -299,7 +308,7 @@ private:
         const IterationDraws& d = *d_;
         const int32_t tasks = M_ == 0 ? 0 : TaskCount(M_, N_, pool_.active(), kMinTaskAnswers);
         const bool pending = pendingKeep_ > 0;
-        RunWithDrawPieces(tasks, 0, 0, [&](int32_t task) {
+        RunWithDrawPieces(tasks, 1, 0, 0, [&](int32_t task) {
             const Range r = PartOf(M_, tasks, task);
             const int32_t count = (r.end - r.first) * N_;
             TaskBuffers& b = Buffers();
@@ -412,11 +421,11 @@ private:
     // The intercept and then the loading of every item, in one job. Item
     // i's intercept proposal side is its new column, its current side the
     // kept column; the loading's current side is the kept side of the
-    // intercept. All intercept tasks come before all loading tasks, so when
-    // a thread takes a loading task of item i, every intercept task of item i
-    // has been taken and runs, and the thread waits at most for those to
-    // end; item i's loading column is evaluated only after its intercept
-    // decision (and its kept column) is made.
+    // intercept. The intercept tasks are the job's first stage, the loading
+    // tasks its second, so when a thread takes a loading task of item i,
+    // every intercept task of item i has been taken and runs, and the thread
+    // waits at most for those to end; item i's loading column is evaluated
+    // only after its intercept decision (and its kept column) is made.
     void ItemPhases() {
         for (int32_t i = 0; i < N_; ++i) pMu_[i] = d_->zMu[i] * ch_.sd_mu[i] + mu_[i];
         for (int32_t i = 0; i < N_; ++i) pL_[i] = d_->zL[i] * ch_.sd_Lambda[i] + L_[i];
@@ -425,7 +434,7 @@ private:
         StartColumnSums(loadingSums_, parts);
         const uint32_t epoch = ++decisionEpoch_;
         const int32_t columnTasks = N_ * parts;
-        RunWithDrawPieces(2 * columnTasks, 1, ch_.fixed_sgmE ? 2 : 1, [&](int32_t task) {
+        RunWithDrawPieces(columnTasks, 2, 1, ch_.fixed_sgmE ? 2 : 1, [&](int32_t task) {
             if (task < columnTasks) {
                 const int32_t i = task / parts;
                 if (!ColumnPart(Item{pMu_[i], L_[i], S_[i]}, i, task % parts, parts, interceptSums_[i], true)) return;
@@ -443,7 +452,8 @@ private:
             }
             const int32_t i = (task - columnTasks) / parts;
             for (int32_t spins = 0; decided_[i].load(std::memory_order_acquire) != epoch;) Pause(spins);
-            if (!ColumnPart(Item{mu_[i], pL_[i], S_[i]}, i, task % parts, parts, loadingSums_[i], false)) return;
+            if (!ColumnPart(Item{mu_[i], pL_[i], S_[i]}, i, (task - columnTasks) % parts, parts, loadingSums_[i], false))
+                return;
             double prop = loadingSums_[i].prop;
             double cur = kept_[i];
             if (ch_.loading_prior_sd > 0.0) {
@@ -498,64 +508,56 @@ private:
     // Only the distribution function at boundary k changes: at the upper
     // boundary of code k+1, at the lower one of code k+2; the other one of
     // each answer is the kept value. Each task takes a range of persons and
-    // writes the new terms of the answers boundary k touches to trial_ (the
-    // new distribution value to trial_.up) and every answer's term to
-    // trialByPerson_ in the order of the sum (the kept terms, unchanged, to
-    // keptByPerson_); whoever finishes a range adds every finished range
-    // next in line, so the sum, a chain of dependent additions, runs while
-    // the other ranges are computed.
+    // writes the new terms of the answers boundary k touches (listed once,
+    // in touched_[k]) to trial_, the new distribution value to trial_.up;
+    // whoever finishes a range adds every finished range next in line, each
+    // answer's new term where k touches it and its kept term elsewhere, so
+    // the sum, a chain of dependent additions, runs while the other ranges
+    // are computed.
     double BoundaryProposal(int32_t k, bool withCurrent, double& current) {
         const int32_t tasks = BoundaryTasks(pool_.active());
         boundaryOrder_.Start(tasks);
         double prop = 0.0, cur = 0.0;
         const double bk = B_[k];
-        const bool pending = pendingKeep_ > 0;
+        const TouchedAnswers& touched = touched_[k];
+        // The pool gives thread m the m-th run of the tasks; with c tasks
+        // per thread, its j-th task is range j x threads + m, so the ranges
+        // finish about in the order of the sum, which keeps up with them.
+        const int32_t threads = pool_.active();
+        const int32_t perThread = tasks % threads == 0 ? tasks / threads : 1;
         pool_.Run(tasks, [&](int32_t task) {
-            const Range r = PartOf(M_, tasks, task);
+            const int32_t part = perThread > 1 ? task % perThread * threads + task / perThread : task;
+            const Range r = PartOf(M_, tasks, part);
+            if (pendingKeep_ > 0) ApplyPending(r);
+            const int32_t first = touched.start[r.first];
+            const int32_t count = touched.start[r.end] - first;
+            const int32_t* item = touched.item.data() + first;
+            const int32_t* person = touched.person.data() + first;
             TaskBuffers& b = Buffers();
-            b.Reserve(static_cast<size_t>(r.end - r.first) * N_);
-            int32_t n = 0;
-            for (int32_t j = r.first; j < r.end; ++j) {
-                for (int32_t i = 0; i < N_; ++i) {
-                    const int32_t q = j * N_ + i;
-                    const int32_t code = code_[Idx(i, j)];
-                    if (pending) ApplyPending(i, j, code);
-                    const double kept = term_.log[i][j];
-                    if (withCurrent) keptByPerson_[q] = kept;
-                    if (code == k + 1 || code == k + 2) {
-                        const double eta = L_[i] * T_[j] + mu_[i];
-                        b.eta[n] = (bk - eta) / S_[i];
-                        b.x[n] = q;
-                        b.at[n] = i;
-                        ++n;
-                    } else {
-                        trialByPerson_[q] = kept;
-                    }
-                }
+            b.Reserve(static_cast<size_t>(count));
+            for (int32_t p = 0; p < count; ++p) {
+                const int32_t i = item[p], j = person[p];
+                const double eta = L_[i] * T_[j] + mu_[i];
+                b.eta[p] = (bk - eta) / S_[i];
             }
-            cmmn::Cum_NormalKC_batch(b.eta.data(), b.out.data(), static_cast<size_t>(n));
-            for (int32_t p = 0; p < n; ++p) {
-                const int32_t i = b.at[p], j = b.x[p] / N_;
+            cmmn::Cum_NormalKC_batch(b.eta.data(), b.out.data(), static_cast<size_t>(count));
+            for (int32_t p = 0; p < count; ++p) {
+                const int32_t i = item[p], j = person[p];
                 const double phi = b.out[p];
                 const double P = code_[Idx(i, j)] == k + 1 ? phi - term_.lo[i][j] : term_.up[i][j] - phi;
-                const double t = cmmn::myLog(P);
-                trialByPerson_[b.x[p]] = t;
-                trial_.log[i][j] = t;
+                trial_.log[i][j] = cmmn::myLog(P);
                 trial_.up[i][j] = phi;
             }
-            boundaryOrder_.Finished(task, [&](int32_t done) {
+            boundaryOrder_.Finished(part, [&](int32_t done) {
                 const Range d = PartOf(M_, tasks, done);
-                const double* t = trialByPerson_.data();
-                const double* kt = keptByPerson_.data();
-                const int32_t q0 = d.first * N_, q1 = d.end * N_;
                 double s = prop, c = cur;
-                if (withCurrent) {
-                    for (int32_t q = q0; q < q1; ++q) {
-                        s += t[q];
-                        c += kt[q];
+                for (int32_t j = d.first; j < d.end; ++j) {
+                    for (int32_t i = 0; i < N_; ++i) {
+                        const int32_t code = code_[Idx(i, j)];
+                        const double kept = term_.log[i][j];
+                        s += code == k + 1 || code == k + 2 ? trial_.log[i][j] : kept;
+                        if (withCurrent) c += kept;
                     }
-                } else {
-                    for (int32_t q = q0; q < q1; ++q) s += t[q];
                 }
                 prop = s;
                 cur = c;
@@ -569,7 +571,7 @@ private:
     // After an accepted proposal of boundary pendingKeep_, its new terms and
     // distribution values, still in trial_, become the kept ones of the
     // answers it touched: person j's answer to item i, with code `code`, if it
-    // is one of them.
+    // is one of them (or, the second form, every one of them in persons r).
     // The tasks of the next job that reads the kept terms do so, each for
     // its own answers, before they read them (one pass over all answers on
     // one thread, mostly fetching cache lines that other processors wrote,
@@ -584,6 +586,13 @@ private:
             term_.lo[i][j] = trial_.up[i][j];
         }
     }
+    void ApplyPending(Range r) {
+        const TouchedAnswers& a = touched_[pendingKeep_];
+        for (int32_t p = a.start[r.first]; p < a.start[r.end]; ++p) {
+            const int32_t i = a.item[p], j = a.person[p];
+            ApplyPending(i, j, code_[Idx(i, j)]);
+        }
+    }
 
     void ErrorSdPhase() {
         if (ch_.fixed_sgmE) return;  // its draws came with the item phases
@@ -591,15 +600,14 @@ private:
         const int32_t parts = ColumnParts(pool_.active());
         StartColumnSums(interceptSums_, parts);
         const bool pending = pendingKeep_ > 0;
-        RunWithDrawPieces(N_ * parts, 2, 2, [&](int32_t task) {
-            const int32_t i = task / parts;
+        RunWithDrawPieces(N_ * parts, 1, 2, 2, [&](int32_t task) {
+            const int32_t i = task / parts, part = task % parts;
             if (pending) {
-                const Range r = PartOf(M_, parts, task % parts);
+                const Range r = PartOf(M_, parts, part);
                 for (int32_t j = r.first; j < r.end; ++j) ApplyPending(i, j, code_[Idx(i, j)]);
             }
             const bool skip = pS_[i] <= 0.0;
-            if (!ColumnPart(Item{mu_[i], L_[i], pS_[i], skip}, i, task % parts, parts, interceptSums_[i], !skip))
-                return;
+            if (!ColumnPart(Item{mu_[i], L_[i], pS_[i], skip}, i, part, parts, interceptSums_[i], !skip)) return;
             double a = -1.0;
             if (!skip) a = myExp(interceptSums_[i].prop - interceptSums_[i].cur);
             if (d_->uS[i] < a) {
@@ -630,7 +638,12 @@ private:
     std::unique_ptr<ColumnSums[]> interceptSums_, loadingSums_;  // per item (error SDs use the first)
     std::unique_ptr<std::atomic<uint32_t>[]> decided_;  // per item, the epoch of its last intercept decision
     uint32_t decisionEpoch_ = 0;
-    std::vector<double> trialByPerson_, keptByPerson_;  // terms in the order of the whole likelihood
+    // For each inner boundary k, the answers whose code touches it (k+1 and
+    // k+2), person by person: person j's are entries start[j] .. start[j+1]-1.
+    struct TouchedAnswers {
+        std::vector<int32_t> item, person, start;
+    };
+    std::vector<TouchedAnswers> touched_;
     int32_t pendingKeep_ = -1;  // an accepted boundary whose new terms are still in trial_ (-1: none)
     InOrderParts boundaryOrder_;
 };
