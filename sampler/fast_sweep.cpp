@@ -160,6 +160,10 @@ public:
             touched_.resize(NB_ - 1);
             for (int32_t k = 1; k <= NB_ - 2; ++k) {
                 TouchedAnswers& a = touched_[k];
+                size_t count = 0;
+                for (const int32_t code : code_) count += code == k + 1 || code == k + 2;
+                a.item.reserve(count);
+                a.person.reserve(count);
                 a.start.resize(static_cast<size_t>(M_) + 1);
                 for (int32_t j = 0; j < M_; ++j) {
                     a.start[j] = static_cast<int32_t>(a.item.size());

@@ -40,12 +40,16 @@ std::uint64_t SweepBytes(const ChainData& data) {
     const std::int64_t MN = M * N;
     // The codes; the kept and the trial log terms, each with the normal
     // distribution function at both boundaries, one block per item; with
-    // inner boundaries, every answer's term with and without a boundary
-    // proposal, person by person; two iterations' variates and uniforms and
-    // the proposals. (Each thread's task buffers are bounded by the largest
+    // inner boundaries, the answers each inner boundary touches (an item and
+    // a person index each; an answer is on at most two lists) and where each
+    // person's begin; two iterations' variates and uniforms and the
+    // proposals. (Each thread's task buffers are bounded by the largest
     // task, a few hundred kilobytes, whatever the data.)
     std::uint64_t bytes = Ints(MN) + 6 * N * Doubles(M) + 6 * HeapBlockBytes(static_cast<std::uint64_t>(N) * 24);
-    if (NBndry >= 3) bytes += 2 * Doubles(MN);
+    if (NBndry >= 3) {
+        bytes += 4 * Ints(MN) + (NBndry - 2) * Ints(M + 1);
+        bytes += HeapBlockBytes(static_cast<std::uint64_t>(NBndry - 1) * 72);
+    }
     bytes += 5 * Doubles(M) + 16 * Doubles(N) + 4 * Doubles(NBndry) + 4 * Doubles(N);
     bytes += HeapBlockBytes(static_cast<std::uint64_t>(NBndry) * 24);
     return bytes;
