@@ -656,8 +656,11 @@ private:
 
 int32_t SweepThreadsFor(int32_t M, int32_t N, int32_t available) {
     // Below about this many answers per thread, one more thread costs more
-    // in waiting than it saves.
-    constexpr int64_t kAnswersPerThread = 1000;
+    // in waiting than it saves on a quiet machine: 150 persons with 8 items
+    // (1200 answers) still ran 3.6 times as fast on 8 threads as on one. A
+    // start near the best count spares the first tuning pass its climb up
+    // the ladder; on a busy machine the ladder steps down from it.
+    constexpr int64_t kAnswersPerThread = 150;
     const int64_t byWork = std::max<int64_t>(1, static_cast<int64_t>(M) * N / kAnswersPerThread);
     return static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(available, byWork)));
 }
