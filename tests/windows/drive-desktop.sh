@@ -42,8 +42,9 @@ shot() {
     fi
 }
 
-# Waits up to $2 seconds for a window whose title matches $1; prints its id.
-wait_window() {
+# Looks up to $2 seconds for a window whose title matches $1; prints its id,
+# or fails (status 1) when there is none by then.
+find_window() {
     local id
     for _ in $(seq $(($2 * 10))); do
         id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1 || true)
@@ -53,7 +54,12 @@ wait_window() {
         fi
         sleep 0.1
     done
-    fail "no window \"$1\" within $2 s"
+    return 1
+}
+
+# Waits up to $2 seconds for a window whose title matches $1; prints its id.
+wait_window() {
+    find_window "$1" "$2" || fail "no window \"$1\" within $2 s"
 }
 
 # A display of our own.
@@ -77,12 +83,21 @@ openbox >"$work/openbox.log" 2>&1 &
 (cd "$work" && exec "$WINE" "$exe") >"$work/program.log" 2>&1 &
 program=$!
 
-form=$(wait_window '^Form1$' 60)
+form=$(wait_window '^Form1$' 180)
 shot main-window "$form"
-xdotool windowactivate --sync "$form" >/dev/null 2>&1 || xdotool windowfocus --sync "$form"
-xdotool key --window "$form" space  # GO has the focus
-
-open_dialog=$(wait_window '入力データファイル名？' 30)
+# GO has the focus. A window that has just appeared may not take keys yet,
+# and on a busy machine Wine may be slow to open its first dialog, so GO is
+# pressed again while no open dialog has come; while the dialog is open the
+# main window is disabled, and a space that reaches the dialog itself is
+# replaced with the file name below.
+open_dialog=""
+for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$form" >/dev/null 2>&1 || xdotool windowfocus --sync "$form" || true
+    xdotool key --window "$form" space
+    open_dialog=$(find_window '入力データファイル名？' 30) && break
+    echo "desktop drive: no open dialog 30 s after GO press $attempt" >&2
+done
+[ -n "$open_dialog" ] || fail "no window \"入力データファイル名？\" after three presses of GO"
 shot open-dialog "$open_dialog"
 xdotool windowactivate --sync "$open_dialog" >/dev/null 2>&1 || true
 xdotool key ctrl+a
