@@ -161,7 +161,7 @@ public:
             for (int32_t k = 1; k <= NB_ - 2; ++k) {
                 TouchedAnswers& a = touched_[k];
                 size_t count = 0;
-                for (const int32_t code : code_) count += code == k + 1 || code == k + 2;
+                for (const int32_t code : code_) count += Touches(code, k);
                 a.item.reserve(count);
                 a.person.reserve(count);
                 a.start.resize(static_cast<size_t>(M_) + 1);
@@ -169,7 +169,7 @@ public:
                     a.start[j] = static_cast<int32_t>(a.item.size());
                     for (int32_t i = 0; i < N_; ++i) {
                         const int32_t code = code_[Idx(i, j)];
-                        if (code == k + 1 || code == k + 2) {
+                        if (Touches(code, k)) {
                             a.item.push_back(i);
                             a.person.push_back(j);
                         }
@@ -235,6 +235,9 @@ private:
     };
 
     size_t Idx(int32_t i, int32_t j) const { return static_cast<size_t>(i) * M_ + j; }
+    // Inner boundary k is the upper boundary of code k+1 and the lower one of
+    // code k+2; no other answer's term depends on it.
+    static bool Touches(int32_t code, int32_t k) { return code == k + 1 || code == k + 2; }
 
     // Parts per column and tasks per boundary proposal for `threads` threads.
     int32_t ColumnParts(int32_t threads) const {
@@ -559,7 +562,7 @@ private:
                     for (int32_t i = 0; i < N_; ++i) {
                         const int32_t code = code_[Idx(i, j)];
                         const double kept = term_.log[i][j];
-                        s += code == k + 1 || code == k + 2 ? trial_.log[i][j] : kept;
+                        s += Touches(code, k) ? trial_.log[i][j] : kept;
                         if (withCurrent) c += kept;
                     }
                 }
